@@ -1,0 +1,20 @@
+#pragma once
+// The one exception type for unexpected failures; its text is what the error box shows.
+#include <QString>
+#include <stdexcept>
+
+namespace platform {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message);
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// "Unable to write to %s" and its kin: printf-like replacement of the first %s.
+QString formatMessage(const QString& pattern, const QString& arg);
+
+} // namespace platform

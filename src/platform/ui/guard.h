@@ -1,0 +1,34 @@
+#pragma once
+// The error guard: an Error (or any std::exception) raised in a slot or event handler reaches one
+// error box captioned with the program title, and the program keeps running.
+#include <exception>
+#include <utility>
+
+namespace platform {
+
+// Shows the error box for the exception currently being handled.
+void reportCurrentException();
+
+// Runs fn; an exception is reported and swallowed. Returns whether fn completed.
+template <typename Fn>
+bool guardedCall(Fn&& fn)
+{
+    try {
+        std::forward<Fn>(fn)();
+        return true;
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}
+
+// Wraps a slot so that its exceptions never cross a Qt frame.
+template <typename Fn>
+auto guarded(Fn fn)
+{
+    return [fn = std::move(fn)](auto&&... args) mutable {
+        guardedCall([&] { fn(std::forward<decltype(args)>(args)...); });
+    };
+}
+
+} // namespace platform
