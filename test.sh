@@ -17,7 +17,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
 cmake --build build-fuzz -j "$jobs"
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
-  corpus=fuzz/corpus/$(basename "$f" | sed 's/^fuzz_//')
+  corpus=build-fuzz/corpus/$(basename "$f" | sed 's/^fuzz_//')
   mkdir -p "$corpus"
   echo "-- $(basename "$f")"
   "$f" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" 2>&1 | tail -n 2
