@@ -1,8 +1,14 @@
+#include "ide/ui/main_window.h"
+#include "ide/ui/program.h"
 #include "platform/ui/application.h"
 
 int main(int argc, char** argv)
 {
     platform::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kestrune"));
-    return 0;
+    CrearVentanas();
+    FMain->showMaximized();
+    const int rc = app.exec();
+    DestruirVentanas();
+    return rc;
 }

@@ -2,6 +2,7 @@
 // The error guard: an Error (or any std::exception) raised in a slot or event handler reaches one
 // error box captioned with the program title, and the program keeps running.
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -27,7 +28,12 @@ template <typename Fn>
 auto guarded(Fn fn)
 {
     return [fn = std::move(fn)](auto&&... args) mutable {
-        guardedCall([&] { fn(std::forward<decltype(args)>(args)...); });
+        guardedCall([&] {
+            if constexpr (std::is_invocable_v<Fn&, decltype(args)...>)
+                fn(std::forward<decltype(args)>(args)...);
+            else
+                fn();
+        });
     };
 }
 

@@ -1,0 +1,445 @@
+#include "ide/ui/editor_window.h"
+
+#include "ide/core/source_text.h"
+#include "ide/ui/main_window.h"
+#include "platform/core/error.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/prompts.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QToolTip>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+constexpr int kBookmarkMarker = 1;
+// Scintilla's CARETSTYLE_OVERSTRIKE_BLOCK: a block caret in overwrite mode.
+constexpr int kCaretOverstrikeBlock = 16;
+
+int keyCode(const QKeySequence& seq) { return seq.isEmpty() ? 0 : seq[0].toCombined(); }
+
+// Binds key to command, taking it from whichever command had it.
+void bind(QsciCommandSet* set, QsciCommand::Command command, int key, int alternate = -1)
+{
+    auto take = [set](int k) {
+        if (!k)
+            return;
+        while (QsciCommand* other = set->boundTo(k)) {
+            if (other->key() == k)
+                other->setKey(0);
+            if (other->alternateKey() == k)
+                other->setAlternateKey(0);
+        }
+    };
+    take(key);
+    if (alternate > 0)
+        take(alternate);
+    QsciCommand* cmd = set->find(command);
+    if (!cmd)
+        return;
+    cmd->setKey(key);
+    if (alternate >= 0)
+        cmd->setAlternateKey(alternate);
+}
+
+// Ctrl+Shift+digit arrives as the shifted symbol on most layouts.
+int shiftedDigit(int key)
+{
+    switch (key) {
+    case Qt::Key_ParenRight: return 0;
+    case Qt::Key_Exclam: return 1;
+    case Qt::Key_At: return 2;
+    case Qt::Key_NumberSign: return 3;
+    case Qt::Key_Dollar: return 4;
+    case Qt::Key_Percent: return 5;
+    case Qt::Key_AsciiCircum: return 6;
+    case Qt::Key_Ampersand: return 7;
+    case Qt::Key_Asterisk: return 8;
+    case Qt::Key_ParenLeft: return 9;
+    default:
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            return key - Qt::Key_0;
+        return -1;
+    }
+}
+
+} // namespace
+
+THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), owner_(owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("New 1  "));
+    Codigo = new QsciScintilla(this);
+    setWidget(Codigo);
+    configureEditor(Codigo);
+    if (owner_)
+        releaseKeys(Codigo, owner_->menuShortcuts());
+    Codigo->installEventFilter(this);
+    setCaption(caption);
+
+    connect(Codigo, &QsciScintilla::linesChanged, this, [this] { updateGutterWidth(); });
+    connect(Codigo, &QsciScintilla::textChanged, this, [this] {
+        int line, index;
+        Codigo->getCursorPosition(&line, &index);
+        editedLine_ = line;
+    });
+    connect(Codigo, &QsciScintilla::cursorPositionChanged, this,
+            platform::guarded([this](int line, int) {
+                if (line != lastCaretLine_ && editedLine_ == lastCaretLine_) {
+                    const int leaving = lastCaretLine_;
+                    editedLine_ = -1;
+                    trimLine(leaving);
+                }
+                lastCaretLine_ = line;
+            }));
+    QScrollBar* vbar = Codigo->verticalScrollBar();
+    connect(vbar, &QScrollBar::sliderMoved, this, [this, vbar](int value) {
+        QToolTip::showText(QCursor::pos(), QString::number(value + 1), vbar);
+    });
+    updateGutterWidth();
+}
+
+THija::~THija() = default;
+
+void THija::configureEditor(QsciScintilla* e)
+{
+    e->setUtf8(true);
+    QFont font(QStringLiteral("Courier"), 10);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    e->setFont(font);
+    e->setPaper(Qt::white);
+    e->setColor(Qt::black);
+    // Gutter with line numbers, silver.
+    e->setMarginType(0, QsciScintilla::NumberMargin);
+    e->setMarginLineNumbers(0, true);
+    e->setMarginsBackgroundColor(QColor(0xC0, 0xC0, 0xC0));
+    e->setMarginsFont(font);
+    e->setMarginWidth(1, 0);
+    e->setMarginWidth(2, 0);
+    e->markerDefine(QsciScintilla::Bookmark, kBookmarkMarker);
+    e->setAutoIndent(true);
+    e->setTabWidth(8);
+    e->setIndentationsUseTabs(false);
+    e->setEdgeMode(QsciScintilla::EdgeLine);
+    e->setEdgeColumn(80);
+    e->setEdgeColor(QColor(0xC0, 0xC0, 0xC0));
+    e->setCaretLineVisible(false);
+    e->setBraceMatching(QsciScintilla::NoBraceMatch);
+    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    e->SendScintilla(QsciScintillaBase::SCI_SETCARETSTYLE,
+                     QsciScintillaBase::CARETSTYLE_LINE | kCaretOverstrikeBlock);
+    // The caret may go past the end of a line.
+    e->SendScintilla(QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS,
+                     QsciScintillaBase::SCVS_RECTANGULARSELECTION
+                         | QsciScintillaBase::SCVS_USERACCESSIBLE);
+    e->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1024 * 8);
+    e->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
+    e->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_CRLF);
+
+    QsciCommandSet* set = e->standardCommands();
+    bind(set, QsciCommand::LineDelete, Qt::CTRL | Qt::Key_Y, 0);
+    bind(set, QsciCommand::DeleteLineRight, Qt::CTRL | Qt::SHIFT | Qt::Key_Y, 0);
+    bind(set, QsciCommand::Redo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z,
+         Qt::SHIFT | Qt::ALT | Qt::Key_Backspace);
+    bind(set, QsciCommand::Undo, Qt::ALT | Qt::Key_Backspace, 0);
+    bind(set, QsciCommand::Newline, Qt::Key_Return, Qt::CTRL | Qt::Key_M);
+    bind(set, QsciCommand::StutteredPageUp, Qt::CTRL | Qt::Key_PageUp, 0);
+    bind(set, QsciCommand::StutteredPageDown, Qt::CTRL | Qt::Key_PageDown, 0);
+    // Keys the window handles itself (selection modes, block indent, bracket jump).
+    for (int k : {Qt::Key_N, Qt::Key_C, Qt::Key_L, Qt::Key_I, Qt::Key_U, Qt::Key_B}) {
+        const int key = Qt::CTRL | Qt::SHIFT | k;
+        while (QsciCommand* other = set->boundTo(key)) {
+            if (other->key() == key)
+                other->setKey(0);
+            if (other->alternateKey() == key)
+                other->setAlternateKey(0);
+        }
+    }
+}
+
+void THija::releaseKeys(QsciScintilla* editor, const QList<QKeySequence>& keys)
+{
+    QsciCommandSet* set = editor->standardCommands();
+    for (const QKeySequence& seq : keys) {
+        const int k = keyCode(seq);
+        if (!k)
+            continue;
+        while (QsciCommand* cmd = set->boundTo(k)) {
+            if (cmd->key() == k)
+                cmd->setKey(0);
+            if (cmd->alternateKey() == k)
+                cmd->setAlternateKey(0);
+        }
+    }
+}
+
+void THija::updateGutterWidth()
+{
+    int digits = QString::number(Codigo->lines()).size();
+    if (digits < 2)
+        digits = 2;
+    if (digits == gutterDigits_)
+        return;
+    gutterDigits_ = digits;
+    Codigo->setMarginWidth(0, QString(digits + 1, QLatin1Char('9')));
+}
+
+void THija::trimLine(int line)
+{
+    if (line < 0 || line >= Codigo->lines())
+        return;
+    const QByteArray bytes = Codigo->text(line).toUtf8();
+    qsizetype end = bytes.size();
+    while (end > 0 && (bytes[end - 1] == '\n' || bytes[end - 1] == '\r'))
+        --end;
+    qsizetype trimmed = end;
+    while (trimmed > 0 && (bytes[trimmed - 1] == ' ' || bytes[trimmed - 1] == '\t'))
+        --trimmed;
+    if (trimmed == end)
+        return;
+    const long start = Codigo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, start + trimmed, end - trimmed);
+}
+
+void THija::smartTab()
+{
+    int line, index;
+    Codigo->getCursorPosition(&line, &index);
+    const long pos = Codigo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long virt = Codigo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0);
+    const int col = static_cast<int>(Codigo->SendScintilla(QsciScintillaBase::SCI_GETCOLUMN, pos) + virt);
+    int target = -1;
+    for (int above = line - 1; above >= 0 && target < 0; --above) {
+        const QString text = Codigo->text(above);
+        if (text.trimmed().isEmpty())
+            continue;
+        // Start of the next word at or after the caret's column.
+        for (int c = col + 1; c < text.size(); ++c) {
+            const QChar ch = text[c];
+            if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+                break;
+            if (!ch.isSpace() && text[c - 1].isSpace()) {
+                target = c;
+                break;
+            }
+        }
+        break;
+    }
+    if (target < 0)
+        target = (col / 8 + 1) * 8;
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0, 0L);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0, 0L);
+    Codigo->insert(QString(target - col, QLatin1Char(' ')));
+    Codigo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, pos + (target - col));
+}
+
+bool THija::handleEditorKey(QKeyEvent* ev)
+{
+    const Qt::KeyboardModifiers mods = ev->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier
+                                                          | Qt::AltModifier | Qt::MetaModifier);
+    const int key = ev->key();
+    if (mods == Qt::NoModifier && key == Qt::Key_Tab && !Codigo->hasSelectedText()) {
+        smartTab();
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key >= Qt::Key_0 && key <= Qt::Key_9) {
+        const int n = key - Qt::Key_0;
+        // Each bookmark keeps its marker handle in a property of the editor.
+        const QVariant handle = Codigo->property(QByteArray("bookmark") + QByteArray::number(n));
+        if (handle.isValid()) {
+            const int l = static_cast<int>(Codigo->SendScintilla(
+                QsciScintillaBase::SCI_MARKERLINEFROMHANDLE, handle.toInt()));
+            if (l >= 0) {
+                Codigo->setCursorPosition(l, 0);
+                Codigo->ensureLineVisible(l);
+            }
+        }
+        return true;
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        const int digit = shiftedDigit(key);
+        if (digit >= 0) {
+            int line, index;
+            Codigo->getCursorPosition(&line, &index);
+            const QByteArray name = QByteArray("bookmark") + QByteArray::number(digit);
+            const QVariant old = Codigo->property(name);
+            if (old.isValid())
+                Codigo->markerDeleteHandle(old.toInt());
+            Codigo->setProperty(name, Codigo->markerAdd(line, kBookmarkMarker));
+            return true;
+        }
+        switch (key) {
+        case Qt::Key_N:
+            Codigo->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_STREAM);
+            return true;
+        case Qt::Key_C:
+            Codigo->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_RECTANGLE);
+            return true;
+        case Qt::Key_L:
+            Codigo->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_LINES);
+            return true;
+        case Qt::Key_I:
+        case Qt::Key_U: {
+            int l1, i1, l2, i2;
+            if (Codigo->hasSelectedText()) {
+                Codigo->getSelection(&l1, &i1, &l2, &i2);
+                if (i2 == 0 && l2 > l1)
+                    --l2;
+            } else {
+                Codigo->getCursorPosition(&l1, &i1);
+                l2 = l1;
+            }
+            Codigo->beginUndoAction();
+            for (int l = l1; l <= l2; ++l) {
+                if (key == Qt::Key_I)
+                    Codigo->indent(l);
+                else
+                    Codigo->unindent(l);
+            }
+            Codigo->endUndoAction();
+            return true;
+        }
+        case Qt::Key_B: {
+            const long pos = Codigo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+            long match = Codigo->SendScintilla(QsciScintillaBase::SCI_BRACEMATCH, pos, 0L);
+            if (match < 0 && pos > 0)
+                match = Codigo->SendScintilla(QsciScintillaBase::SCI_BRACEMATCH, pos - 1, 0L);
+            if (match >= 0)
+                Codigo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, match);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool THija::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Codigo) {
+        if (event->type() == QEvent::KeyPress) {
+            bool handled = false;
+            platform::guardedCall([&] { handled = handleEditorKey(static_cast<QKeyEvent*>(event)); });
+            if (handled)
+                return true;
+        } else if (event->type() == QEvent::KeyRelease) {
+            platform::guardedCall([&] { emit keyReleased(this); });
+        } else if (event->type() == QEvent::FocusIn) {
+            platform::guardedCall([&] { emit activated(this); });
+        }
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void THija::loadFile(const QString& path)
+{
+    SourceText src = readSourceFile(path);
+    crlf_ = src.crlf;
+    encoding_ = src.encoding;
+    encodingChosen_ = true;
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE,
+                          crlf_ ? QsciScintillaBase::SC_EOL_CRLF : QsciScintillaBase::SC_EOL_LF);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, src.utf8.constData());
+    Codigo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0L);
+    editedLine_ = -1;
+    lastCaretLine_ = 0;
+}
+
+void THija::setNewText(const QString& text)
+{
+    crlf_ = true;
+    encodingChosen_ = false;
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_CRLF);
+    Codigo->setText(text);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
+    editedLine_ = -1;
+    lastCaretLine_ = 0;
+}
+
+QByteArray THija::textBytes() const
+{
+    const long len = Codigo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    QByteArray out(len, Qt::Uninitialized);
+    if (len > 0) {
+        // SCI_GETTEXT writes a terminating NUL: give it room.
+        QByteArray buf(len + 1, Qt::Uninitialized);
+        Codigo->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(len + 1),
+                              buf.data());
+        out = buf.left(len);
+    }
+    return out;
+}
+
+void THija::saveToFile(const QString& path)
+{
+    const QByteArray utf8 = textBytes();
+    platform::TextEncoding enc = encoding_;
+    if (!encodingChosen_)
+        enc = platform::encodingForNewText(QString::fromUtf8(utf8));
+    writeSourceFile(path, utf8, crlf_, enc);
+    encoding_ = enc;
+    encodingChosen_ = true;
+    setModified(false);
+}
+
+bool THija::isModified() const { return Codigo->isModified(); }
+
+void THija::setModified(bool modified)
+{
+    if (modified)
+        Codigo->setModified(true);
+    else
+        Codigo->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+}
+
+bool THija::FormCloseQuery()
+{
+    if (!isModified())
+        return true;
+    const int answer = platform::messageBox(
+        QStringLiteral("Guardar cambios en ") + captionFileName(caption()) + QStringLiteral("?"),
+        platform::PromptIcon::Question,
+        platform::ButtonYes | platform::ButtonNo | platform::ButtonCancel);
+    if (answer == platform::ButtonNo)
+        return true;
+    if (answer != platform::ButtonYes)
+        return false;
+    QString target = caption();
+    if (!captionIsNamed(target)) {
+        if (!owner_)
+            return false;
+        owner_->DGuardarFileName.clear();
+        const auto chosen = owner_->askSavePath();
+        // A cancelled save dialog keeps the window open.
+        if (!chosen)
+            return false;
+        target = *chosen;
+    }
+    // A failed write keeps the window open.
+    return platform::guardedCall([&] { saveToFile(target); });
+}
+
+void THija::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = false;
+    platform::guardedCall([&] { mayClose = FormCloseQuery(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    if (owner_)
+        platform::guardedCall([&] { owner_->editorClosed(this); });
+    QMdiSubWindow::closeEvent(event);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// An editor window: MDI child of the main window holding one editor control for one file.
+#include "platform/core/text_codec.h"
+
+#include <QMdiSubWindow>
+
+class QsciScintilla;
+class TFMain;
+
+class THija : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    explicit THija(TFMain* owner, const QString& caption);
+    ~THija() override;
+
+    QsciScintilla* Codigo = nullptr;
+
+    QString caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+    // Reads the file into the editor: modified mark clear, caret and top line at line 1.
+    // Throws platform::Error when the file cannot be read.
+    void loadFile(const QString& path);
+    // Writes every line to path and clears the modified mark; throws on failure (mark kept).
+    void saveToFile(const QString& path);
+    // Text for a file begun with New (written with CR LF).
+    void setNewText(const QString& text);
+
+    bool isModified() const;
+    void setModified(bool modified);
+
+    // The close query: whether the window may close (asks about unsaved changes).
+    bool FormCloseQuery();
+
+    // The editor's text as UTF-8 bytes.
+    QByteArray textBytes() const;
+
+    // Gives up the editor's own binding of every key the main menu uses.
+    static void releaseKeys(QsciScintilla* editor, const QList<QKeySequence>& keys);
+    // The editor options and key map of source windows.
+    static void configureEditor(QsciScintilla* editor);
+
+signals:
+    void activated(THija* self);
+    void keyReleased(THija* self);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool handleEditorKey(QKeyEvent* event);
+    void smartTab();
+    void updateGutterWidth();
+    void trimLine(int line);
+
+    TFMain* owner_;
+    bool crlf_ = true;
+    platform::TextEncoding encoding_ = platform::TextEncoding::Windows1252;
+    bool encodingChosen_ = false;
+    int lastCaretLine_ = 0;
+    int editedLine_ = -1;
+    int gutterDigits_ = 0;
+};

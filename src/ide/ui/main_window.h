@@ -1,0 +1,192 @@
+#pragma once
+// The main window: MDI parent of the editor windows, menus, tool bar, process panel and logs.
+#include <QMainWindow>
+#include <QString>
+
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class THija;
+
+namespace platform {
+class IniFile;
+}
+
+// Menu entries keep their caption in data(); the shown text doubles "&" so no access key appears.
+void setCaption(QAction* action, const QString& caption);
+QString captionOf(const QAction* action);
+
+// The vertical-resize bar above the log panel.
+class SplitterBar;
+
+class TFMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // configPath: where Config.ini lives (empty: beside the executable, see configFileFor).
+    explicit TFMain(const QString& configPath = QString());
+    ~TFMain() override;
+
+    // Controls other windows use.
+    QToolBar* Barra_Botones = nullptr;
+    QWidget* Panel_Procesos = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* Procesos = nullptr;
+    QMdiArea* Mdi = nullptr;
+    SplitterBar* Splitter = nullptr;
+    QWidget* Panel_Errores = nullptr;
+    QTabWidget* Paginas = nullptr;
+    QListWidget* Log_TQC = nullptr;
+    QListWidget* Log_TQI = nullptr;
+
+    QMenu* Pryecto = nullptr;
+    QMenu* Edicion1 = nullptr;
+    QMenu* Tarqo = nullptr;
+    QMenu* Utilidades1 = nullptr;
+    QMenu* Configurar1 = nullptr;
+    QMenu* Ventana1 = nullptr;
+    QMenu* ayda1 = nullptr;
+    QMenu* PopTarqo = nullptr;
+
+    QAction* Nuevo = nullptr;
+    QAction* Abrir = nullptr;
+    QAction* Guardar = nullptr;
+    QAction* Guardar_como = nullptr;
+    QAction* Guardar_todo = nullptr;
+    QAction* Crearinstalacion1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* Salir = nullptr;
+    QAction* Deshacer = nullptr;
+    QAction* Rehacer = nullptr;
+    QAction* Seleccionartodo1 = nullptr;
+    QAction* Buscar = nullptr;
+    QAction* Iralinea1 = nullptr;
+    QAction* Copiar = nullptr;
+    QAction* Cortar = nullptr;
+    QAction* Pegar = nullptr;
+    QAction* ComplarEjecutar = nullptr;
+    QAction* Compilar = nullptr;
+    QAction* Ejecutar = nullptr;
+    QAction* Opciones = nullptr;
+    QAction* Cambiariconoaltqi1 = nullptr;
+    QAction* Utilidadmap1 = nullptr;
+    QAction* UtilidadFPG1 = nullptr;
+    QAction* Configuracion = nullptr;
+    QAction* Mostrar_Ventana_Errores = nullptr;
+    QAction* Mostrar_Barra_Botones = nullptr;
+    QAction* Mostrar_Lista_Procesos = nullptr;
+    QAction* N7 = nullptr;
+    QAction* Mosaico1 = nullptr;
+    QAction* Cascada1 = nullptr;
+    QAction* WebKestrune1 = nullptr;
+    QAction* Descargartarqo = nullptr;
+    QAction* Acercade1 = nullptr;
+    QToolButton* ToolButton15 = nullptr;
+
+    // The open and save dialogs' remembered file names.
+    QString DAbrirFileName;
+    QString DGuardarFileName;
+
+    // The save dialog: the chosen path (remembered as its file name), or nothing when cancelled.
+    std::optional<QString> askSavePath();
+
+    // Every main-menu shortcut (the editor control gives these keys up).
+    QList<QKeySequence> menuShortcuts() const;
+
+    // The active editor window, or nullptr.
+    THija* activeEditor() const;
+    QList<THija*> editors() const;
+
+    int Contador_Nuevos = 0;
+    int Num_Recientes = 0;
+
+    // Opening and saving source files.
+    void AbrirArchivo(const QString& path);
+    void AbrirClick();
+    void SoltarArchivos(const QStringList& paths);
+    void RecienteClick(QAction* entry);
+    void GuardarClick();
+    void Guardar_comoClick();
+    void Guardar_todoClick();
+    void AnyadirVentana(const QString& caption);
+    void VentanaClick(QAction* entry);
+    // Carries a window's new caption into its window-list entries.
+    void renameWindowEntries(const QString& oldCaption, const QString& newCaption);
+    // Called by a closing editor window.
+    void editorClosed(THija* editor);
+
+    // Compile and run, the settings window (defined with the tool-run code).
+    void ComplarEjecutarClick();
+    void CompilarClick();
+    void EjecutarClick();
+    void OpcionesClick();
+    void ConfiguracionClick();
+    void Log_TQCClick();
+    // Applies the colour scheme and the font to every editor window.
+    void aplicarContraste();
+
+    // New files, edit commands, search, process list, About (defined with the edit code).
+    void NuevoClick();
+    void DeshacerClick();
+    void RehacerClick();
+    void Seleccionartodo1Click();
+    void BuscarClick();
+    void Iralinea1Click();
+    void CopiarClick();
+    void CortarClick();
+    void PegarClick();
+    void ProcesosChange();
+    void Acercade1Click();
+    // Rebuilds the process list from an editor window (activation, key release, open).
+    void ActualizarProcesos(THija* editor);
+
+    // Layout toggles, tiling, links.
+    void Mostrar_Ventana_ErroresClick();
+    void Mostrar_Barra_BotonesClick();
+    void Mostrar_Lista_ProcesosClick();
+    void Mosaico1Click();
+    void Cascada1Click();
+    void WebKestrune1Click();
+    void DescargartarqoClick();
+    void SalirClick();
+
+    // The settings write-back; throws platform::Error when a write is refused.
+    void FormClose();
+
+    // The height of the log panel, also while it is hidden.
+    int logPanelHeight() const { return panelHeight_; }
+    void setLogPanelHeight(int h);
+
+    static const QString kWebKestrune;
+    static const QString kWebTarqo;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildClientArea();
+    void FormCreate();
+    void readSettings();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
+                     const QKeySequence& shortcut, int image, void (TFMain::*handler)());
+    void addRecentEntry(const QString& path, int position);
+    THija* newEditor(const QString& caption);
+    void applyLayoutToggles();
+
+    int panelHeight_ = 137;
+};
+
+extern TFMain* FMain;

@@ -1,0 +1,8 @@
+#pragma once
+// Program start: the windows of the program, created once in their fixed order, kept until exit.
+#include <QString>
+
+// Creates every window that exists, in order; configPath empty means Config.ini's own place.
+void CrearVentanas(const QString& configPath = QString());
+// Destroys them in reverse order.
+void DestruirVentanas();
