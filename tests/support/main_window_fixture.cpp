@@ -1,0 +1,68 @@
+#include "support/main_window_fixture.h"
+
+#include "ide/ui/program.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTest>
+
+namespace testsupport {
+
+void MainWindowTest::start(const QByteArray* configBytes)
+{
+    if (configBytes)
+        dir.write(QStringLiteral("Config.ini"), *configBytes);
+    CrearVentanas(configPath());
+    main = FMain;
+    ASSERT_NE(main, nullptr);
+}
+
+void MainWindowTest::TearDown()
+{
+    if (main) {
+        // Editor windows go with the main window, without their close queries.
+        DestruirVentanas();
+        main = nullptr;
+    }
+}
+
+QString MainWindowTest::source(const QString& name, const QByteArray& bytes)
+{
+    return dir.write(name, bytes);
+}
+
+THija* MainWindowTest::unnamedEditor(const QString& caption)
+{
+    auto* h = new THija(main, caption);
+    main->Mdi->addSubWindow(h);
+    h->showMaximized();
+    main->AnyadirVentana(caption);
+    return h;
+}
+
+QStringList MainWindowTest::projectItems() const
+{
+    QStringList out;
+    for (QAction* a : main->Pryecto->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : captionOf(a));
+    return out;
+}
+
+QStringList MainWindowTest::windowItems() const
+{
+    QStringList out;
+    for (QAction* a : main->Ventana1->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : captionOf(a));
+    return out;
+}
+
+void MainWindowTest::activate()
+{
+    main->show();
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+}
+
+} // namespace testsupport
