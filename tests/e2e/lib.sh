@@ -1,0 +1,68 @@
+# Shared steps of the end-to-end scripts: a private Xvfb, window look-ups, a work folder.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d /tmp/kestrune-e2e.XXXXXX)
+export XDG_RUNTIME_DIR=$work/runtime
+export XDG_CONFIG_HOME=$work/config
+export XDG_DATA_HOME=$work/data
+export HOME=$work/home
+mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+app_pid=""
+xvfb_pid=""
+
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "${KEEP_E2E:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb() {
+  local fifo=$work/displayfd
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  local num
+  read -r -t 20 num <"$fifo"
+  export DISPLAY=":$num"
+}
+
+# wait_window NAME: prints the id of the first visible window whose name matches.
+wait_window() {
+  local id=""
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "window '$1' did not appear" >&2
+  return 1
+}
+
+# wait_gone PID: waits up to 20 s for a process to end.
+wait_gone() {
+  for _ in $(seq 1 200); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  echo "process $1 did not end" >&2
+  return 1
+}
+
+focus() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+  sleep 0.3
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+screenshot() {
+  local out=${E2E_SHOTS:-$work}/$1.png
+  mkdir -p "$(dirname "$out")"
+  import -window root "$out" 2>/dev/null && echo "screenshot: $out"
+}
