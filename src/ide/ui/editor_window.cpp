@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QToolTip>
 #include <Qsci/qscicommand.h>
@@ -80,6 +81,7 @@ THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), ow
     if (owner_)
         releaseKeys(Codigo, owner_->menuShortcuts());
     Codigo->installEventFilter(this);
+    Codigo->viewport()->installEventFilter(this);
     setCaption(caption);
 
     connect(Codigo, &QsciScintilla::linesChanged, this, [this] { updateGutterWidth(); });
@@ -324,6 +326,23 @@ bool THija::handleEditorKey(QKeyEvent* ev)
 
 bool THija::eventFilter(QObject* watched, QEvent* event)
 {
+    // Files dropped on the editor go to the main window, as drops on its frame do.
+    if (watched == Codigo->viewport()
+        && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
+            || event->type() == QEvent::Drop)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->mimeData() && drop->mimeData()->hasUrls()) {
+            drop->acceptProposedAction();
+            if (event->type() == QEvent::Drop && owner_) {
+                QStringList paths;
+                for (const QUrl& url : drop->mimeData()->urls())
+                    if (url.isLocalFile())
+                        paths << url.toLocalFile();
+                platform::guardedCall([&] { owner_->SoltarArchivos(paths); });
+            }
+            return true;
+        }
+    }
     if (watched == Codigo) {
         if (event->type() == QEvent::KeyPress) {
             bool handled = false;
