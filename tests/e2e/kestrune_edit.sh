@@ -4,8 +4,13 @@
 source "$(dirname "$0")/lib.sh"
 binary=$1
 
-mkdir -p "$work/app" "$work/src"
+mkdir -p "$work/app" "$work/src" "$work/tools"
 cp "$binary" "$work/app/kestrune"
+for t in tqc tqi map fpg; do
+  printf '#!/bin/sh\necho "%s $*"\nexit 0\n' "$t" >"$work/tools/$t.exe"
+  chmod +x "$work/tools/$t.exe"
+done
+printf '[config]\r\nruta_tarqo=%s/\r\n' "$work/tools" >"$work/app/Config.ini"
 prg=$work/src/demo.prg
 printf 'program demo;\r\nbegin\r\nend\r\n' >"$prg"
 

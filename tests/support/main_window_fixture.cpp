@@ -13,9 +13,21 @@ void MainWindowTest::start(const QByteArray* configBytes)
 {
     if (configBytes)
         dir.write(QStringLiteral("Config.ini"), *configBytes);
+    // Without the tool set the start-up shows its notice and the folder browser: answer both
+    // (OK, cancel) and forget them, unless the test watches the start-up itself.
+    if (!watchStartup) {
+        prompts.answer(platform::ButtonOk);
+        dialogs.cancel();
+    }
     CrearVentanas(configPath());
     main = FMain;
     ASSERT_NE(main, nullptr);
+    if (!watchStartup) {
+        prompts.shown.clear();
+        prompts.answers.clear();
+        dialogs.calls.clear();
+        dialogs.answers.clear();
+    }
 }
 
 void MainWindowTest::TearDown()

@@ -29,6 +29,8 @@ protected:
     // Shows the main window and makes it active, so its shortcuts work.
     void activate();
 
+    // Set to see the start-up's own prompts and dialogs instead of having them answered.
+    bool watchStartup = false;
     TempDir dir;
     ScriptedPrompts prompts;
     ScriptedDialogs dialogs;

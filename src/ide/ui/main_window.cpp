@@ -3,6 +3,7 @@
 #include "ide/core/app_info.h"
 #include "ide/core/config_location.h"
 #include "ide/core/source_text.h"
+#include "ide/ui/config_window.h"
 #include "ide/ui/editor_window.h"
 #include "ide/ui/image_list.h"
 #include "platform/core/error.h"
@@ -657,10 +658,14 @@ void TFMain::SalirClick() { close(); }
 void TFMain::FormClose()
 {
     platform::IniFile ini(Ruta_Config);
+    if (FConfig)
+        FConfig->writeBackFolder(ini);
     ini.writeBool(kConfig, QStringLiteral("ventana_errores"), Mostrar_Ventana_Errores->isChecked());
     ini.writeBool(kConfig, QStringLiteral("barra_botones"), Mostrar_Barra_Botones->isChecked());
     ini.writeBool(kConfig, QStringLiteral("lista_procesos"), Mostrar_Lista_Procesos->isChecked());
     ini.writeInteger(kConfig, QStringLiteral("tamaño_panel_logs"), panelHeight_);
+    if (FConfig)
+        FConfig->writeBackSwitches(ini);
     ini.writeString(kReciente, QStringLiteral("ultimo_dir"), DAbrirFileName);
     ini.writeInteger(kAux, QStringLiteral("r"), Num_Recientes);
     const QList<QAction*> items = Pryecto->actions();
@@ -669,6 +674,8 @@ void TFMain::FormClose()
         const QString caption = pos < items.size() ? captionOf(items[pos]) : QString();
         ini.writeString(kReciente, QStringLiteral("reciente") + QString::number(n), caption);
     }
+    if (FConfig)
+        FConfig->writeBackSchemes(ini);
 }
 
 void TFMain::closeEvent(QCloseEvent* event)

@@ -133,6 +133,10 @@ public:
     void Log_TQCClick();
     // Applies the colour scheme and the font to every editor window.
     void aplicarContraste();
+    // Whether a folder holds the four tools; with Avisar the error box comes first.
+    bool ComprobarRuta(const QString& Ruta, bool Avisar);
+    // Shows the settings window modally on the page given.
+    void MostrarConfiguracion(int pagina);
 
     // New files, edit commands, search, process list, About (defined with the edit code).
     void NuevoClick();

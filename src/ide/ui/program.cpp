@@ -1,5 +1,6 @@
 #include "ide/ui/program.h"
 
+#include "ide/ui/config_window.h"
 #include "ide/ui/log_window.h"
 #include "ide/ui/main_window.h"
 
@@ -14,10 +15,14 @@ void CrearVentanas(const QString& configPath)
         FMain->move(s->availableGeometry().center() - FMain->rect().center());
     // 5 log window
     FLog = new TFLog();
+    // 15 settings window
+    new TFConfig();
 }
 
 void DestruirVentanas()
 {
+    delete FConfig;
+    FConfig = nullptr;
     delete FLog;
     FLog = nullptr;
     delete FMain;
