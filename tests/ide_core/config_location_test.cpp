@@ -6,14 +6,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-namespace {
-
-// Root writes anywhere; the fallback cases only show for other users.
-bool runningAsRoot() { return ::geteuid() == 0; }
-
-} // namespace
 
 TEST(ConfigLocation, BesideAWritableExecutableFolder)
 {
@@ -24,12 +16,16 @@ TEST(ConfigLocation, BesideAWritableExecutableFolder)
 
 TEST(ConfigLocation, ReadOnlyFolderFallsBackToXdgConfig)
 {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root can write to every folder";
     testsupport::TempDir dir;
     const QString exeDir = dir.file(QStringLiteral("bin"));
     QDir().mkpath(exeDir);
     QFile::setPermissions(exeDir, QFile::ReadOwner | QFile::ExeOwner);
+    // A read-only Config.ini in a writable folder stays in use.
+    const QString other = dir.file(QStringLiteral("other"));
+    QDir().mkpath(other);
+    dir.write(QStringLiteral("other/Config.ini"), "[config]\r\n");
+    QFile::setPermissions(other + QStringLiteral("/Config.ini"), QFile::ReadOwner);
+    EXPECT_EQ(configFileFor(other), other + QStringLiteral("/Config.ini"));
     qputenv("XDG_CONFIG_HOME", dir.file(QStringLiteral("xdg")).toLocal8Bit());
     EXPECT_EQ(configFileFor(exeDir), dir.file(QStringLiteral("xdg/kestrune/Config.ini")));
     EXPECT_TRUE(QDir(dir.file(QStringLiteral("xdg/kestrune"))).exists());

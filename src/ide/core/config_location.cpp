@@ -1,15 +1,9 @@
 #include "ide/core/config_location.h"
 
+#include "platform/core/atomic_file.h"
+
 #include <QDir>
 #include <QFileInfo>
-
-#include <unistd.h>
-
-namespace {
-
-bool writable(const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
-
-} // namespace
 
 QString configFileFor(const QString& executableDir)
 {
@@ -17,7 +11,10 @@ QString configFileFor(const QString& executableDir)
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
     const QString beside = dir + QStringLiteral("/Config.ini");
-    if (writable(dir) || (QFileInfo::exists(beside) && writable(beside)))
+    // Beside the executable when an existing Config.ini can be rewritten there or the folder takes
+    // new files (a read-only Config.ini in a writable folder stays the one in use).
+    const bool folderWritable = platform::canWriteFile(dir + QStringLiteral("/.Config.ini.new"));
+    if (platform::canWriteFile(beside) || folderWritable)
         return beside;
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))

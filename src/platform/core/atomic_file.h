@@ -1,15 +1,26 @@
 #pragma once
 // Whole-file writes that never truncate or half-write the old file: a temporary file in the
 // same folder, every write checked, then a rename over the target.
+//
+// Writability follows the permission bits as well as access rights: a file or folder without a
+// write bit for anyone counts as read-only even for root, so a read-only Config.ini is refused
+// the same way whoever runs the program.
 #include <QByteArray>
 #include <QString>
 
 namespace platform {
 
 // Throws Error with the given message pattern (its %s becomes the path) on any failure;
-// the old file is left as it was. A target that exists but is not writable is refused.
+// the old file is left as it was. A target that exists but is not writable (or is not a regular
+// file) is refused. When the folder refuses new files but the existing file is writable, the file
+// is rewritten in place and its old bytes are put back if the write fails. The permissions of an
+// existing file are kept; a symbolic link is written through.
 void writeFileAtomically(const QString& path, const QByteArray& data,
                          const QString& errorPattern = QStringLiteral("Unable to write to %s"));
+
+// True when writeFileAtomically would be allowed to write path: an existing writable regular
+// file, or no file yet in an existing writable folder.
+bool canWriteFile(const QString& path);
 
 // Reads a whole file; throws Error("Could not open file %s"-style pattern) when it cannot.
 QByteArray readWholeFile(const QString& path,

@@ -1,17 +1,33 @@
 #pragma once
 // Config.ini access with the rules of the Windows profile functions:
-// - section and key names compare without regard to letter case (Windows-1252 letters too);
+// - section and key names compare without regard to letter case (Windows-1252 letters too) and
+//   without their outer blanks and tabs;
 // - values read back trimmed of blanks and tabs, one pair of enclosing ' or " quotes removed,
 //   at most 2047 characters;
-// - integers decimal, or hexadecimal after "0x"/"0X"; text that is not a number gives the default;
-//   Booleans are integers, true when not 0;
+// - integers decimal with an optional sign, or hexadecimal after "0x"/"0X" (up to 8 digits,
+//   taken as 32 bits, so 0xFFFFFFFF is -1); the whole value must be the number: text that is not
+//   a number ("abc", "12abc", "1.5", out of range) gives the default; Booleans are integers,
+//   true when not 0;
 // - ";" has no meaning (";x=1" is the key ";x"); the first of duplicate sections or keys wins;
-//   a line without "=" is no key; a section name runs to the last "]" of its line;
-// - every write goes to the file at once (read, change, atomic rewrite); a new key goes to the end
-//   of its section, a new section to the end of the file; untouched lines are kept byte for byte;
-// - a value with outer blanks or quotes is written inside double quotes so it reads back unchanged.
-// Nothing is cached: each call reads the file anew. A refused write or section erasure throws
-// Error("Unable to write to <path>"); a refused key deletion is silent.
+//   a line without "=" is no key; a line opens a section when it starts with "[" and holds a "]",
+//   and the name runs to the last "]" of the line; key lines before the first section belong
+//   to no section; a key name is the text before the first "=";
+// - every write goes to the file at once (read, change, atomic rewrite); a new key goes after
+//   the last key line of its section, a new section ("[name]" and the key line, no blank line
+//   before it) to the end of the file; new lines end in CR LF; untouched lines are kept byte for
+//   byte; a changed key line keeps its name and line end;
+// - a value with outer blanks or tabs or enclosing quotes is written inside double quotes so it
+//   reads back unchanged;
+// - the file's text is UTF-8 when its bytes are valid UTF-8, otherwise Windows-1252, and it is
+//   written back in that encoding. A new file or one of plain ASCII takes Windows-1252 unless its
+//   new content needs a character Windows-1252 lacks (then UTF-8); a Windows-1252 file refuses a
+//   character it cannot hold.
+// Nothing is cached: each call reads the file anew. A missing or unreadable file reads as the
+// defaults; a file that exists but cannot be read is never overwritten. A refused write or
+// section erasure throws Error("Unable to write to <path>") and leaves the file as it was; so
+// does a write that the file's lines could not hold (a line break in a name or value, "=" in a
+// key name, a key name starting with "["). Writing the value the file already holds rewrites
+// nothing but is still refused for a read-only file. A refused key deletion is silent.
 #include <QString>
 
 namespace platform {
@@ -29,7 +45,9 @@ public:
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
 
+    // Removes every section of that name, its header and all its lines.
     void eraseSection(const QString& section);
+    // Removes the key's lines from the (first) section; a missing key changes nothing.
     void deleteKey(const QString& section, const QString& key);
 
     bool sectionExists(const QString& section) const;

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -36,7 +38,7 @@ bool isValidUtf8(const char* data, qsizetype size)
         // Fast path over ASCII, eight bytes at a time.
         while (end - p >= 8) {
             quint64 w;
-            memcpy(&w, p, 8);
+            std::memcpy(&w, p, 8);
             if (w & 0x8080808080808080ULL)
                 break;
             p += 8;
@@ -82,8 +84,12 @@ QString decodeWindows1252(const QByteArray& bytes)
 
 DecodedText decodeText(const QByteArray& bytes)
 {
-    if (isValidUtf8(bytes.constData(), bytes.size()))
-        return {QString::fromUtf8(bytes), TextEncoding::Utf8};
+    if (isValidUtf8(bytes.constData(), bytes.size())) {
+        // QString::fromUtf8 drops a leading byte order mark; keep it so the bytes come back whole.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless
+                                                        | QStringConverter::Flag::ConvertInitialBom);
+        return {utf8(bytes), TextEncoding::Utf8};
+    }
     return {decodeWindows1252(bytes), TextEncoding::Windows1252};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Text of .prg files and Config.ini: UTF-8 when the bytes are valid UTF-8, otherwise
 // Windows-1252 with every byte kept (the five undefined bytes map to U+0081, U+008D, U+008F,
-// U+0090, U+009D). Text is written back in the encoding it was read in.
+// U+0090, U+009D). Text is written back in the encoding it was read in; decoding and encoding
+// again gives the same bytes (a UTF-8 byte order mark stays in the text as U+FEFF).
 #include <QByteArray>
 #include <QString>
 

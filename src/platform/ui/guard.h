@@ -23,17 +23,22 @@ bool guardedCall(Fn&& fn)
     }
 }
 
+// Calls a slot with the signal's arguments, or with none when it takes none.
+template <typename Fn, typename... Args>
+void invokeSlot(Fn& fn, Args&&... args)
+{
+    if constexpr (std::is_invocable_v<Fn&, Args...>)
+        fn(std::forward<Args>(args)...);
+    else
+        fn();
+}
+
 // Wraps a slot so that its exceptions never cross a Qt frame.
 template <typename Fn>
 auto guarded(Fn fn)
 {
     return [fn = std::move(fn)](auto&&... args) mutable {
-        guardedCall([&] {
-            if constexpr (std::is_invocable_v<Fn&, decltype(args)...>)
-                fn(std::forward<decltype(args)>(args)...);
-            else
-                fn();
-        });
+        guardedCall([&] { invokeSlot(fn, std::forward<decltype(args)>(args)...); });
     };
 }
 
