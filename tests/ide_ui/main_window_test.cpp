@@ -558,3 +558,36 @@ TEST_F(MainWindowTest, WebLinksGoToTheShell)
     main->Descargartarqo->trigger();
     EXPECT_EQ(shell.opened, (QStringList{TFMain::kWebKestrune, TFMain::kWebTarqo}));
 }
+
+TEST_F(MainWindowTest, CtrlSSelectsAllInTheEditor)
+{
+    start();
+    main->AbrirArchivo(source(QStringLiteral("s.prg"), "abc\r\ndef\r\n"));
+    activate();
+    THija* h = main->activeEditor();
+    h->Codigo->setFocus();
+    QTest::keyClick(h->Codigo, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(h->Codigo->selectedText(), QStringLiteral("abc\r\ndef"));
+}
+
+TEST_F(MainWindowTest, NewFilesAreNumberedAndUseTheTemplate)
+{
+    start();
+    main->Nuevo->trigger();
+    ASSERT_NE(main->activeEditor(), nullptr);
+    EXPECT_EQ(main->activeEditor()->caption(), QStringLiteral("Nuevo 1"));
+    EXPECT_FALSE(main->activeEditor()->Codigo->text().isEmpty());
+    EXPECT_FALSE(main->activeEditor()->isModified());
+    main->activeEditor()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->Nuevo->trigger();
+    EXPECT_EQ(main->activeEditor()->caption(), QStringLiteral("Nuevo 2"));
+    EXPECT_EQ(windowItems(), (QStringList{"Nuevo 2", "-", "Mosaic ", "Cascade"}));
+    // A new file is written with CR LF line ends.
+    const QString target = dir.file(QStringLiteral("nuevo.prg"));
+    dialogs.choose(target);
+    main->Guardar->trigger();
+    QByteArray saved = readFile(target);
+    EXPECT_TRUE(saved.contains("\r\n"));
+    EXPECT_FALSE(saved.replace("\r\n", "").contains('\n'));
+}

@@ -1,6 +1,9 @@
 #include "ide/ui/editor_window.h"
 
 #include "ide/core/source_text.h"
+#include "ide/core/syn_general.h"
+#include "ide/core/word_lists.h"
+#include "ide/ui/syn_lexer.h"
 #include "ide/ui/main_window.h"
 #include "platform/core/error.h"
 #include "platform/ui/dialogs.h"
@@ -78,6 +81,11 @@ THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), ow
     Codigo = new QsciScintilla(this);
     setWidget(Codigo);
     configureEditor(Codigo);
+    reservadas_ = std::make_unique<TSynGeneralSyn>();
+    Reservadas = reservadas_.get();
+    SetUpReservadas(*Reservadas);
+    Lexer = attachHighlighter(Codigo, Reservadas);
+    Lexer->setEditorFont(Codigo->font());
     if (owner_)
         releaseKeys(Codigo, owner_->menuShortcuts());
     Codigo->installEventFilter(this);
@@ -106,7 +114,12 @@ THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), ow
     updateGutterWidth();
 }
 
-THija::~THija() = default;
+THija::~THija()
+{
+    // The editor and its lexer go first; the highlighter they borrow after them.
+    delete Codigo;
+    Codigo = nullptr;
+}
 
 void THija::configureEditor(QsciScintilla* e)
 {

@@ -4,8 +4,12 @@
 
 #include <QMdiSubWindow>
 
+#include <memory>
+
 class QsciScintilla;
+class SynLexer;
 class TFMain;
+class TSynGeneralSyn;
 
 class THija : public QMdiSubWindow {
     Q_OBJECT
@@ -14,6 +18,9 @@ public:
     ~THija() override;
 
     QsciScintilla* Codigo = nullptr;
+    // This window's own highlighter and the lexer that colours Codigo with it.
+    TSynGeneralSyn* Reservadas = nullptr;
+    SynLexer* Lexer = nullptr;
 
     QString caption() const { return windowTitle(); }
     void setCaption(const QString& caption) { setWindowTitle(caption); }
@@ -54,6 +61,7 @@ private:
     void updateGutterWidth();
     void trimLine(int line);
 
+    std::unique_ptr<TSynGeneralSyn> reservadas_;
     TFMain* owner_;
     bool crlf_ = true;
     platform::TextEncoding encoding_ = platform::TextEncoding::Windows1252;

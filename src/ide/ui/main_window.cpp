@@ -3,7 +3,11 @@
 #include "ide/core/app_info.h"
 #include "ide/core/config_location.h"
 #include "ide/core/source_text.h"
+#include "ide/core/initial_code.h"
 #include "ide/ui/config_window.h"
+#include "ide/ui/find_dialog.h"
+#include "ide/ui/initial_code_window.h"
+#include "ide/ui/process_panel.h"
 #include "ide/ui/editor_window.h"
 #include "ide/ui/image_list.h"
 #include "platform/core/error.h"
@@ -99,6 +103,8 @@ TFMain::TFMain(const QString& configPath)
     buildMenus();
     buildToolBar();
     buildClientArea();
+    Busqueda = new FindDialog(this);
+    connect(Busqueda, &FindDialog::findNext, this, platform::guarded([this] { BusquedaFind(); }));
     if (!configPath.isEmpty())
         Ruta_Config = configPath;
     else
@@ -599,7 +605,7 @@ void TFMain::editorClosed(THija* editor)
         if (h != editor)
             last = false;
     if (last)
-        Procesos->clear();
+        clearProcessList(Procesos);
 }
 
 void TFMain::Mostrar_Ventana_ErroresClick()
@@ -666,6 +672,8 @@ void TFMain::FormClose()
     ini.writeInteger(kConfig, QStringLiteral("tamaño_panel_logs"), panelHeight_);
     if (FConfig)
         FConfig->writeBackSwitches(ini);
+    if (FCodigo_Inicial)
+        writeTemplate(ini, FCodigo_Inicial->templateLines());
     ini.writeString(kReciente, QStringLiteral("ultimo_dir"), DAbrirFileName);
     ini.writeInteger(kAux, QStringLiteral("r"), Num_Recientes);
     const QList<QAction*> items = Pryecto->actions();

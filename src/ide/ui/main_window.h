@@ -14,6 +14,7 @@ class QMdiSubWindow;
 class QMenu;
 class QTabWidget;
 class QToolBar;
+class FindDialog;
 class QToolButton;
 class THija;
 
@@ -150,6 +151,10 @@ public:
     void PegarClick();
     void ProcesosChange();
     void Acercade1Click();
+    // Find Next of the find dialog.
+    void BusquedaFind();
+    // The non-modal find dialog, kept between uses.
+    FindDialog* Busqueda = nullptr;
     // Rebuilds the process list from an editor window (activation, key release, open).
     void ActualizarProcesos(THija* editor);
 

@@ -1,6 +1,9 @@
 #include "ide/ui/program.h"
 
+#include "ide/ui/about_box.h"
 #include "ide/ui/config_window.h"
+#include "ide/ui/goto_line.h"
+#include "ide/ui/initial_code_window.h"
 #include "ide/ui/log_window.h"
 #include "ide/ui/main_window.h"
 
@@ -13,8 +16,14 @@ void CrearVentanas(const QString& configPath)
     FMain = new TFMain(configPath);
     if (QScreen* s = QGuiApplication::primaryScreen())
         FMain->move(s->availableGeometry().center() - FMain->rect().center());
+    // 4 About box
+    FAcercaDe = new TFAcercaDe();
     // 5 log window
     FLog = new TFLog();
+    // 9 initial-code template editor
+    FCodigo_Inicial = new TFCodigo_Inicial();
+    // 13 go-to-line dialog
+    FIr_Linea = new TFIr_Linea();
     // 15 settings window
     new TFConfig();
 }
@@ -23,6 +32,12 @@ void DestruirVentanas()
 {
     delete FConfig;
     FConfig = nullptr;
+    delete FIr_Linea;
+    FIr_Linea = nullptr;
+    delete FCodigo_Inicial;
+    FCodigo_Inicial = nullptr;
+    delete FAcercaDe;
+    FAcercaDe = nullptr;
     delete FLog;
     FLog = nullptr;
     delete FMain;

@@ -1,0 +1,90 @@
+#include "ide/core/process_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScanCase {
+    const char* name;
+    QStringList lines;
+    QStringList entries;
+};
+
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
+class ProcessScan : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ProcessScan, ListsTheDeclarations)
+{
+    EXPECT_EQ(processEntries(GetParam().lines), GetParam().entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProcessScan,
+    ::testing::Values(
+        ScanCase{"plain", {"program p;", "process mover(x, y)", "begin"}, {"mover(x, y)"}},
+        ScanCase{"any_letter_case", {"PROCESS a()", "Process b()", "pRoCeSs c()"}, {"a()", "b()", "c()"}},
+        ScanCase{"inside_longer_word_and_string", {"subprocess x", "say(\"process it\");"},
+                 {"x", "it\");"}},
+        ScanCase{"indented_and_trailing_blanks_trimmed", {"   process mover(x, y)", "\tprocess b()  \t"},
+                 {"mover(x, y)", "b()"}},
+        ScanCase{"control_characters_trimmed", {QString(QChar(1)) + "process c()" + QChar(0x1F)}, {"c()"}},
+        ScanCase{"comment_before_process", {"// process viejo()"}, {}},
+        ScanCase{"comment_after_process", {"process nuevo() // comment"}, {"nuevo() // comment"}},
+        ScanCase{"only_one_character_skipped", {"process\tx()", "processxy()"}, {"x()", "y()"}},
+        ScanCase{"bare_word_gives_empty_entry", {"process", "process ", "process x"}, {"", "", "x"}},
+        ScanCase{"block_comment_hides_until_closed",
+                 {"/* start", "process a()", "end */", "process b()"}, {"b()"}},
+        ScanCase{"closing_line_is_outside", {"/* start", "*/ process c()"}, {"c()"}},
+        ScanCase{"one_line_block_comment_still_opens",
+                 {"/* note */", "process hidden()", "x */", "process shown()"}, {"shown()"}},
+        ScanCase{"opening_on_the_declaration_line", {"process a() /* x"}, {}},
+        ScanCase{"line_comment_wins_inside_block", {"/*", "process a() // c"}, {"a() // c"}},
+        ScanCase{"other_declarations_ignored", {"program process_demo;", "function f()"}, {"demo;"}},
+        ScanCase{"duplicates_kept_in_order", {"process a()", "process a()"}, {"a()", "a()"}},
+        ScanCase{"non_ascii_letters_not_folded", {QString::fromUtf8("proceſs a()")}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct JumpCase {
+    const char* name;
+    QStringList lines;
+    QString entry;
+    std::optional<int> line;
+};
+
+void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.name; }
+
+class ProcessJump : public ::testing::TestWithParam<JumpCase> {};
+
+TEST_P(ProcessJump, FindsTheLine)
+{
+    EXPECT_EQ(processEntryLine(GetParam().lines, GetParam().entry), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ProcessJump,
+    ::testing::Values(
+        JumpCase{"column_one", {"program p;", "", "process mover(x, y)"}, "mover(x, y)", 2},
+        JumpCase{"letter_case_ignored", {"PROCESS MOVER(X)"}, "mover(x)", 0},
+        JumpCase{"indented_not_found", {"   process mover(x, y)"}, "mover(x, y)", std::nullopt},
+        JumpCase{"trailing_blanks_not_found", {"process mover(x, y)  "}, "mover(x, y)", std::nullopt},
+        JumpCase{"comment_tail_found", {"process nuevo() // comment"}, "nuevo() // comment", 0},
+        JumpCase{"first_eight_characters_ignored", {"xxxxxxx a()", "process a()"}, "a()", 0},
+        JumpCase{"earlier_declaration_wins", {"begin", "process a()", "process a()"}, "a()", 1},
+        JumpCase{"empty_entry_takes_a_short_line", {"program p;", "begin", "process"}, "", 1},
+        JumpCase{"no_match", {"process a()"}, "b()", std::nullopt},
+        JumpCase{"no_lines", {}, "a()", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the scan lists and the jump finds again, together.
+TEST(ProcessListRoundTrip, OnlyColumnOneDeclarationsWithoutTrailingBlanksAreFoundAgain)
+{
+    const QStringList lines = {"process a()", "  process b()", "process c()  ", "x */ process d()"};
+    const QStringList entries = processEntries(lines);
+    ASSERT_EQ(entries, QStringList({"a()", "b()", "c()", "d()"}));
+    EXPECT_EQ(processEntryLine(lines, entries[0]), 0);
+    for (int i = 1; i < entries.size(); ++i)
+        EXPECT_EQ(processEntryLine(lines, entries[i]), std::nullopt) << entries[i].toStdString();
+}
+
+} // namespace
