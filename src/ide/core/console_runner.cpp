@@ -1,0 +1,376 @@
+#include "ide/core/console_runner.h"
+
+#include "ide/core/executable_kind.h"
+#include "platform/core/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kIdleIntervalMs = 50;
+constexpr int kPipeSize = 1 << 20;
+constexpr size_t kReadSize = 256 * 1024;
+
+ConsoleRunnerHooks g_hooks;
+
+// Abandoned children: each is waited for by a detached thread, so none stays a zombie. When no
+// thread can be had, the child is kept in a list and reaped at the start of a later run.
+std::atomic<int> g_abandoned{0};
+std::mutex g_leftMutex;
+std::vector<pid_t> g_left;
+
+void reapLeftChildren()
+{
+    std::lock_guard lock(g_leftMutex);
+    std::erase_if(g_left, [](pid_t pid) {
+        int status;
+        pid_t r;
+        do
+            r = ::waitpid(pid, &status, WNOHANG);
+        while (r < 0 && errno == EINTR);
+        if (r == 0)
+            return false;
+        --g_abandoned;
+        return true;
+    });
+}
+
+void reapLater(pid_t pid)
+{
+    ++g_abandoned;
+    try {
+        std::thread([pid] {
+            int status;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            --g_abandoned;
+        }).detach();
+    } catch (...) {
+        std::lock_guard lock(g_leftMutex);
+        g_left.push_back(pid);
+    }
+}
+
+[[noreturn]] void systemError(int error)
+{
+    throw platform::Error(QStringLiteral("Win32 Error.  Code: %1.\n%2")
+                              .arg(error)
+                              .arg(qt_error_string(error)));
+}
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Moves a descriptor above the standard ones so that giving it to the child as 0, 1 or 2 never
+// lands on itself.
+void liftAboveStandard(Fd& fd)
+{
+    if (fd.get() > 2)
+        return;
+    const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 3);
+    if (moved < 0)
+        systemError(errno);
+    fd.reset(moved);
+}
+
+// Extension from the last point after the last "/", point included, letters a-z in upper case.
+QString upperExtension(const QString& appName)
+{
+    const qsizetype dot = appName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < appName.lastIndexOf(QLatin1Char('/')))
+        return {};
+    QString ext = appName.mid(dot);
+    for (QChar& c : ext)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return ext;
+}
+
+bool isFileEntry(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool isExecutableFile(const QString& path)
+{
+    return isFileEntry(path) && ::access(QFile::encodeName(path).constData(), X_OK) == 0;
+}
+
+// A name with a "/" is taken as it is; a bare name is looked for in the PATH folders.
+QString searchPath(const QString& name, bool (*accept)(const QString&))
+{
+    if (name.contains(QLatin1Char('/')))
+        return accept(name) ? QFileInfo(name).absoluteFilePath() : QString();
+    const QStringList dirs =
+        QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':'), Qt::KeepEmptyParts);
+    for (const QString& dir : dirs) {
+        const QString candidate = (dir.isEmpty() ? QStringLiteral(".") : dir) + QLatin1Char('/') + name;
+        if (accept(candidate))
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    return {};
+}
+
+QString findProgram(const QString& appName, const QString& ext)
+{
+    if (!ext.isEmpty())
+        return searchPath(appName, isFileEntry);
+    QString found = searchPath(appName + QLatin1String(".EXE"), isFileEntry);
+    if (found.isEmpty())
+        found = searchPath(appName + QLatin1String(".exe"), isFileEntry);
+    return found;
+}
+
+void sleepMs(double ms)
+{
+    timespec ts{time_t(ms / 1000), long(std::fmod(ms, 1000.0) * 1e6)};
+    while (::nanosleep(&ts, &ts) < 0 && errno == EINTR) {
+    }
+}
+
+qint32 exitCodeOf(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return 0;
+}
+
+// The started child: handed to the background reaper unless its end was taken.
+struct Child {
+    pid_t pid = -1;
+    bool ended = false;
+    ~Child()
+    {
+        if (pid > 0 && !ended)
+            reapLater(pid);
+    }
+};
+
+void flushAndIdle(ConsoleOutput* output, const ConsoleRunnerHooks& hooks)
+{
+    if (output)
+        output->flush();
+    hooks.idle();
+}
+
+} // namespace
+
+void setConsoleRunnerHooks(ConsoleRunnerHooks hooks) { g_hooks = std::move(hooks); }
+
+int abandonedChildCount()
+{
+    reapLeftChildren();
+    return g_abandoned.load();
+}
+
+qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, ConsoleOutput* Output,
+                         const ConsoleLineCallback& OnLine)
+{
+    reapLeftChildren();
+    // Hooks as they are now; a hook may install others for later runs.
+    const ConsoleRunnerHooks hooks = g_hooks;
+
+    // The program and how to start it.
+    const QString ext = upperExtension(AppName);
+    if (!ext.isEmpty() && ext != QLatin1String(".EXE") && ext != QLatin1String(".COM"))
+        throw platform::Error(
+            platform::formatMessage(QStringLiteral("%s has invalid file extension"), AppName));
+    const QString path = findProgram(AppName, ext);
+    if (path.isEmpty())
+        throw platform::Error(
+            platform::formatMessage(QStringLiteral("Could not find file %s"), AppName));
+    const ExecutableKind kind =
+        ext == QLatin1String(".COM") ? ExecutableKind{KindDos, 0} : GetExecutableKind(path);
+
+    QStringList argv;
+    if (kind.kind == KindElf || kind.kind == KindScript) {
+        argv << path;
+    } else {
+        const QString wine = kind.kind == KindWin32 && kind.subsystem == SubsystemWindowsConsole
+                                 ? searchPath(QStringLiteral("wine"), isExecutableFile)
+                                 : QString();
+        if (wine.isEmpty())
+            throw platform::Error(QStringLiteral("Executable image is not a supported type"));
+        argv << wine << path;
+    }
+    argv << Params;
+
+    std::vector<QByteArray> argBytes;
+    argBytes.reserve(size_t(argv.size()));
+    for (const QString& a : argv)
+        argBytes.push_back(QFile::encodeName(a));
+    std::vector<char*> args;
+    for (QByteArray& a : argBytes)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+
+    // The pipe: both ends closed on exec; the write end becomes the child's standard output.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) < 0)
+        systemError(errno);
+    Fd readEnd(ends[0]);
+    Fd writeEnd(ends[1]);
+    liftAboveStandard(readEnd);
+    liftAboveStandard(writeEnd);
+#ifdef F_SETPIPE_SZ
+    // A roomier pipe means fewer switches between the child and us on long outputs.
+    ::fcntl(writeEnd.get(), F_SETPIPE_SZ, kPipeSize);
+#endif
+
+    posix_spawn_file_actions_t actions;
+    if (int e = posix_spawn_file_actions_init(&actions))
+        systemError(e);
+    posix_spawnattr_t attr;
+    if (int e = posix_spawnattr_init(&attr)) {
+        posix_spawn_file_actions_destroy(&actions);
+        systemError(e);
+    }
+    struct SpawnData {
+        posix_spawn_file_actions_t* actions;
+        posix_spawnattr_t* attr;
+        ~SpawnData()
+        {
+            posix_spawn_file_actions_destroy(actions);
+            posix_spawnattr_destroy(attr);
+        }
+    } spawnData{&actions, &attr};
+
+    int e = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!e)
+        e = posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
+    if (!e)
+        e = posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // Descriptors opened elsewhere without close-on-exec must not reach the child either.
+    if (!e)
+        e = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    if (!e)
+        e = posix_spawnattr_setsigmask(&attr, &none);
+    if (!e)
+        e = posix_spawnattr_setsigdefault(&attr, &all);
+    if (!e)
+        e = posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (e)
+        systemError(e);
+
+    if (hooks.processMessages)
+        hooks.processMessages();
+
+    Child child;
+    if (int err = posix_spawn(&child.pid, args[0], &actions, &attr, args.data(), environ)) {
+        child.pid = -1;
+        systemError(err);
+    }
+    // The pipe ends when the child and everything it started have closed their copies.
+    writeEnd.reset();
+
+    const pid_t pid = child.pid;
+    OutputSplitter splitter(programFileName(AppName), Output,
+                            OnLine ? OutputSplitter::LineCallback(
+                                         [&OnLine, pid](const QString& line) { OnLine(pid, line); })
+                                   : OutputSplitter::LineCallback());
+    const bool idle = bool(hooks.idle);
+    const std::unique_ptr<char[]> buf(new char[kReadSize]);
+    for (;;) {
+        if (idle) {
+            pollfd p{readEnd.get(), POLLIN, 0};
+            const int r = ::poll(&p, 1, kIdleIntervalMs);
+            if (r == 0) {
+                flushAndIdle(Output, hooks);
+                continue;
+            }
+            if (r < 0 && errno == EINTR)
+                continue;
+        }
+        const ssize_t n = ::read(readEnd.get(), buf.get(), kReadSize);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        splitter.feed(buf.get(), n);
+    }
+
+    // The output has ended: wait for the child's end, at most kExitWaitMs.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto nextIdle = start + std::chrono::milliseconds(kIdleIntervalMs);
+    qint32 code = kStillActive;
+    double step = 0.25;
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            child.ended = true;
+            code = exitCodeOf(status);
+            break;
+        }
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            // Reaped by someone else (SIGCHLD ignored): its code is lost.
+            child.ended = true;
+            code = 0;
+            break;
+        }
+        const auto now = Clock::now();
+        if (now - start >= std::chrono::milliseconds(kExitWaitMs))
+            break;
+        if (idle && now >= nextIdle) {
+            flushAndIdle(Output, hooks);
+            nextIdle = now + std::chrono::milliseconds(kIdleIntervalMs);
+        }
+        sleepMs(step);
+        step = std::min(step * 2, 10.0);
+    }
+
+    splitter.finish();
+    if (Output)
+        Output->flush();
+    return code;
+}

@@ -1,0 +1,145 @@
+// Splitting a program's output into log entries: every case gives the same entries, and the same
+// list operations, however the bytes are cut into reads.
+#include "ide/core/output_splitter.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records every operation on the list besides keeping its entries.
+class RecordingOutput final : public ConsoleOutput {
+public:
+    void addEntry(const QString& text) override
+    {
+        entries.append(text);
+        ops.append(QStringLiteral("add:") + text);
+    }
+    void replaceLastEntry(const QString& text) override
+    {
+        EXPECT_FALSE(entries.isEmpty());
+        entries.last() = text;
+        ops.append(QStringLiteral("replace:") + text);
+    }
+    int entryCount() const override { return int(entries.size()); }
+    QStringList entries;
+    QStringList ops;
+};
+
+const QString kPrefix = QStringLiteral("tqc.exe -> ");
+
+QString p(const QString& text) { return kPrefix + text; }
+QString add(const QString& text) { return QStringLiteral("add:") + text; }
+QString rep(const QString& text) { return QStringLiteral("replace:") + text; }
+
+struct SplitCase {
+    const char* name;
+    QByteArray input;
+    QStringList ops;   // the list operations, in order
+};
+
+std::ostream& operator<<(std::ostream& os, const SplitCase& c) { return os << c.name; }
+
+std::vector<SplitCase> splitCases()
+{
+    const QByteArray x256(256, 'x');
+    const QByteArray x300(300, 'x');
+    return {
+        {"crlf_lines", "abc\r\ndef\r\n", {add(p("abc")), add(p("def"))}},
+        {"progress_rewrites_its_line", "10%\r20%\r\n", {add(p("10%")), rep("20%")}},
+        {"bare_lf_does_not_end_a_line", "a\nb\n", {add(p("ab"))}},
+        {"line_of_300_gives_two_entries", x300 + "\r\n",
+         {add(p(QString(256, 'x'))), add(p(QString(44, 'x')))}},
+        {"line_of_256_gives_one_entry", x256 + "\r\n", {add(p(QString(256, 'x')))}},
+        {"line_of_512_without_end", x256 + x256, {add(p(QString(256, 'x'))), add(p(QString(256, 'x')))}},
+        {"cut_line_then_progress", x256 + "ab\rcd\r\n",
+         {add(p(QString(256, 'x'))), add(p("ab")), rep("cd")}},
+        {"cut_line_then_lf", x256 + "\nz\r", {add(p(QString(256, 'x'))), add(p("z"))}},
+        {"last_line_without_end", "abc\r\ndef", {add(p("abc")), add(p("def"))}},
+        {"nul_cuts_the_text", QByteArray("ab\0cd\r\n", 7), {add(p("ab"))}},
+        {"line_starting_with_nul_gives_nothing", QByteArray("\0\0xy\r\nz\r\n", 9), {add(p("z"))}},
+        {"nul_line_keeps_the_mark", QByteArray("a\r\n\0\rb\r", 7), {add(p("a")), add(p("b"))}},
+        {"empty_lines_give_nothing", "\r\n\r\n\r\nq\r\n\r\n", {add(p("q"))}},
+        {"bare_cr_lines_replace", "a\rb\rc\r", {add(p("a")), rep("b"), rep("c")}},
+        {"lf_then_cr", "x\n\ry\r", {add(p("x")), rep("y")}},
+        {"lf_cr_lf_pairs", "one\n\rtwo\n\r", {add(p("one")), add(p("two"))}},
+        {"no_output", "", {}},
+        {"utf8_line", "a\xC3\xB1o \xE2\x82\xAC\r\n", {add(p(QStringLiteral(u"año €")))}},
+        {"windows1252_line", "a\xF1o \x80\r\n", {add(p(QStringLiteral(u"año €")))}},
+        // The limit counts bytes: a UTF-8 character across it is split and each part decoded alone.
+        {"utf8_across_the_limit", QByteArray(255, 'a') + "\xC3\xB1\r\n",
+         {add(p(QString(255, 'a') + QStringLiteral(u"Ã"))), add(p(QStringLiteral(u"±")))}},
+    };
+}
+
+struct Chunking {
+    const char* name;
+    qsizetype size;   // 0: the whole buffer in one read
+};
+
+const Chunking kChunkings[] = {{"whole", 0}, {"1", 1}, {"2", 2}, {"255", 255}, {"257", 257}};
+
+class SplitterTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitterTest, SameOperationsForEveryChunking)
+{
+    const SplitCase& c = GetParam();
+    QStringList expectedEntries;
+    for (const QString& op : c.ops) {
+        if (op.startsWith(QLatin1String("add:")))
+            expectedEntries << op.mid(4);
+        else
+            expectedEntries.last() = op.mid(8);
+    }
+    for (const Chunking& chunking : kChunkings) {
+        SCOPED_TRACE(chunking.name);
+        RecordingOutput out;
+        QStringList lines;
+        OutputSplitter splitter(programFileName(QStringLiteral("/opt/tarqo/tqc.exe")), &out,
+                                [&](const QString& line) { lines << line; });
+        const qsizetype step = chunking.size ? chunking.size : std::max<qsizetype>(1, c.input.size());
+        for (qsizetype at = 0; at < c.input.size(); at += step)
+            splitter.feed(c.input.constData() + at, std::min(step, c.input.size() - at));
+        splitter.finish();
+        EXPECT_EQ(out.ops, c.ops);
+        EXPECT_EQ(out.entries, expectedEntries);
+        // The callback sees every line handed on, without the prefix.
+        ASSERT_EQ(lines.size(), c.ops.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(c.ops[i].endsWith(lines[i])) << lines[i].toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitterTest, ::testing::ValuesIn(splitCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Splitter, WithoutListTheLinesStillReachTheCallback)
+{
+    QStringList lines;
+    OutputSplitter splitter(QStringLiteral("map.exe"), nullptr, [&](const QString& l) { lines << l; });
+    const QByteArray data = "one\r\n50%\r60%\r\n";
+    splitter.feed(data.constData(), data.size());
+    splitter.finish();
+    EXPECT_EQ(lines, (QStringList{"one", "50%", "60%"}));
+}
+
+TEST(Splitter, ReplacingOnAnEmptyListAddsTheText)
+{
+    // The log was emptied while the program ran: the rewritten line must not be lost.
+    StringListOutput out;
+    OutputSplitter splitter(QStringLiteral("tqi.exe"), &out);
+    splitter.feed("10%\r", 4);
+    ASSERT_EQ(out.entries, QStringList{"tqi.exe -> 10%"});
+    out.entries.clear();
+    splitter.feed("20%\r", 4);
+    EXPECT_EQ(out.entries, QStringList{"20%"});
+}
+
+TEST(Splitter, PrefixIsTheTextAfterTheLastSlash)
+{
+    EXPECT_EQ(programFileName(QStringLiteral("/opt/my tools/tqc.exe")), QStringLiteral("tqc.exe"));
+    EXPECT_EQ(programFileName(QStringLiteral("tqi.exe")), QStringLiteral("tqi.exe"));
+    EXPECT_EQ(programFileName(QStringLiteral("/opt/a:b\\c.exe")), QStringLiteral("a:b\\c.exe"));
+}
+
+} // namespace
