@@ -379,7 +379,12 @@ void THija::loadFile(const QString& path)
     encodingChosen_ = true;
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE,
                           crlf_ ? QsciScintillaBase::SC_EOL_CRLF : QsciScintillaBase::SC_EOL_LF);
-    Codigo->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, src.utf8.constData());
+    // The loaded text is not an undoable edit: collecting it would copy the whole file again.
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(src.utf8.size()),
+                          src.utf8.constData());
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
     Codigo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
     Codigo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
@@ -393,8 +398,16 @@ void THija::setNewText(const QString& text)
     crlf_ = true;
     encodingChosen_ = false;
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_CRLF);
-    Codigo->setText(text);
+    // A final line end adds no empty line, as in a file read from disk.
+    QString body = text;
+    if (body.endsWith(QLatin1String("\r\n")))
+        body.chop(2);
+    else if (body.endsWith(QLatin1Char('\n')) || body.endsWith(QLatin1Char('\r')))
+        body.chop(1);
+    Codigo->setText(body);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_CONVERTEOLS, QsciScintillaBase::SC_EOL_CRLF);
     Codigo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
     Codigo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
     editedLine_ = -1;
     lastCaretLine_ = 0;

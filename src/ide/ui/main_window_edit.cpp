@@ -31,7 +31,6 @@ void TFMain::NuevoClick()
     h->showMaximized();
     Mdi->setActiveSubWindow(h);
     AnyadirVentana(caption);
-    ActualizarProcesos(h);
     aplicarContraste();
 }
 

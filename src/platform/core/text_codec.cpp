@@ -35,7 +35,14 @@ bool isValidUtf8(const char* data, qsizetype size)
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const auto* end = p + size;
     while (p < end) {
-        // Fast path over ASCII, eight bytes at a time.
+        // Fast path over ASCII, 32 and then eight bytes at a time.
+        while (end - p >= 32) {
+            quint64 w[4];
+            std::memcpy(w, p, 32);
+            if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL)
+                break;
+            p += 32;
+        }
         while (end - p >= 8) {
             quint64 w;
             std::memcpy(&w, p, 8);
