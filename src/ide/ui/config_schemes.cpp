@@ -1,19 +1,61 @@
 // The colour schemes of the settings window's Editor page, and applying scheme and font.
 #include "ide/ui/config_window.h"
 
+#include "ide/core/app_info.h"
+#include "ide/core/syn_general.h"
 #include "ide/ui/editor_window.h"
 #include "ide/ui/main_window.h"
+#include "ide/ui/new_scheme_dialog.h"
+#include "ide/ui/save_scheme_dialog.h"
+#include "ide/ui/syn_lexer.h"
 #include "platform/core/error.h"
 #include "platform/core/ini_file.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <Qsci/qsciscintilla.h>
+
+namespace {
+
+const QString kContrastes = QStringLiteral("contrastes");
+
+QIcon swatch(qint32 value)
+{
+    QPixmap pm(16, 12);
+    pm.fill(SynLexer::toQColor(TColor(value)));
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, pm.width() - 1, pm.height() - 1);
+    return QIcon(pm);
+}
+
+void showLimit()
+{
+    platform::messageBox(kMensajeLimiteContrastes, platform::PromptIcon::None, platform::ButtonOk);
+}
+
+// A stored colour's top byte has no meaning on screen (and must not read as "no colour").
+TColor screenColour(qint32 value)
+{
+    return TColor(value & 0xFFFFFF);
+}
+
+void setSchemeAttribute(TSynHighlighterAttributes& a, const TEntradaContraste& e)
+{
+    a.setForeground(screenColour(e.Color));
+    a.setStyle(TFontStyles::fromBits(e.Estilo & kEstilosContraste));
+}
+
+} // namespace
 
 void TFConfig::buildSchemeControls(QWidget* g)
 {
@@ -29,6 +71,9 @@ void TFConfig::buildSchemeControls(QWidget* g)
     Color = new QComboBox(g);
     Color->setObjectName(QStringLiteral("Color"));
     Color->setGeometry(136, 32, 122, 22);
+    Color->setIconSize(QSize(16, 12));
+    for (const NamedColour& c : standardColours())
+        Color->addItem(swatch(c.value), c.name, c.value);
     auto* estilo = new QGroupBox(QStringLiteral(" Style  "), g);
     estilo->setGeometry(136, 56, 122, 58);
     Negrita = new QCheckBox(QStringLiteral("Bold   "), estilo);
@@ -53,38 +98,316 @@ void TFConfig::buildSchemeControls(QWidget* g)
     btnEliminar_Contraste = new QPushButton(QStringLiteral("Delete Scheme     "), g);
     btnEliminar_Contraste->setObjectName(QStringLiteral("btnEliminar_Contraste"));
     btnEliminar_Contraste->setGeometry(176, 142, 82, 18);
+    // The captions end in blanks: aligned left, their words fit the narrow buttons.
+    for (QPushButton* b : {btnNuevo_Contraste, btnGuardar_Contraste, btnEliminar_Contraste})
+        b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 3px;"));
+    Lista_Palabras->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // Only the user's choices run the handlers; the values the code shows do not.
+    connect(Lista_Palabras, &QListWidget::currentRowChanged, this,
+            platform::guarded([this] { Lista_PalabrasClick(); }));
+    connect(Color, &QComboBox::activated, this, platform::guarded([this] { ColorChange(); }));
+    connect(Negrita, &QCheckBox::clicked, this, platform::guarded([this] { NegritaClick(); }));
+    connect(Cursiva, &QCheckBox::clicked, this, platform::guarded([this] { CursivaClick(); }));
+    connect(Subrayado, &QCheckBox::clicked, this, platform::guarded([this] { SubrayadoClick(); }));
+    connect(Contraste, &QComboBox::activated, this, platform::guarded([this] { ContrasteChange(); }));
+    connect(btnNuevo_Contraste, &QPushButton::clicked, this,
+            platform::guarded([this] { btnNuevo_ContrasteClick(); }));
+    connect(btnGuardar_Contraste, &QPushButton::clicked, this,
+            platform::guarded([this] { btnGuardar_ContrasteClick(); }));
+    connect(btnEliminar_Contraste, &QPushButton::clicked, this,
+            platform::guarded([this] { btnEliminar_ContrasteClick(); }));
 }
 
-void TFConfig::CargarContrastes(const platform::IniFile&) {}
+QStringList TFConfig::schemeNames() const
+{
+    QStringList out;
+    for (int i = 0; i < Contraste->count(); ++i)
+        out << Contraste->itemText(i);
+    return out;
+}
+
+void TFConfig::CargarContrastes(const platform::IniFile& ini)
+{
+    const int n = readStoredCount(ini);
+    Contrastes_Guardados = n;
+    Num_Contrastes = n;
+    for (int k = 2; k <= n; ++k) {
+        const QString name = readStoredName(ini, k);
+        Contraste->addItem(name);
+        Contrastes[k - 1] = readScheme(ini, name);
+    }
+}
 
 void TFConfig::AplicarContraste() { ContrasteChange(); }
 
 void TFConfig::ContrasteChange()
 {
+    int p = Contraste->currentIndex();
+    // No entry chosen (a stored choice that names no position): Default.
+    if (p < 0 || p >= Num_Contrastes) {
+        p = 0;
+        Contraste->setCurrentIndex(0);
+    }
+    const bool isDefault = p == 0;
+    if (isDefault)
+        Contrastes[0] = contrasteDefault();
+    for (QWidget* w : {static_cast<QWidget*>(Color), static_cast<QWidget*>(Negrita),
+                       static_cast<QWidget*>(Cursiva), static_cast<QWidget*>(Subrayado),
+                       static_cast<QWidget*>(btnGuardar_Contraste),
+                       static_cast<QWidget*>(btnEliminar_Contraste)})
+        w->setEnabled(!isDefault);
+    Lista_PalabrasClick();
+
     if (!FMain)
         return;
-    // The font's size is checked once; a bad size keeps each window's size and is reported once.
-    bool sizeOk = false;
+    const QList<THija*> editors = FMain->editors();
+    if (editors.isEmpty())
+        return;
+    // A size that is not a whole number keeps every window's size, the rest is applied to all
+    // of them, and the error is reported once.
     const QString sizeText = Tamanyo_Letra->currentText();
-    const int size = sizeText.trimmed().toInt(&sizeOk);
-    for (THija* h : FMain->editors()) {
-        QFont f = h->Codigo->font();
-        if (Tipo_Letra->currentIndex() >= 0)
-            f.setFamily(Tipo_Letra->currentText());
-        if (sizeOk && size > 0)
-            f.setPointSize(size);
-        h->Codigo->setFont(f);
-    }
-    if (!sizeOk && !FMain->editors().isEmpty())
-        throw platform::Error(QStringLiteral("'%1' is not a valid integer value").arg(sizeText));
+    const std::optional<int> size = parseFontSize(sizeText);
+    const TContraste scheme = Contrastes[p];
+    for (THija* h : editors)
+        applyTo(h, scheme, size);
+    if (!size)
+        throw platform::Error(invalidIntegerMessage(sizeText));
 }
 
-void TFConfig::Lista_PalabrasClick() {}
-void TFConfig::ColorChange() {}
-void TFConfig::NegritaClick() {}
-void TFConfig::CursivaClick() {}
-void TFConfig::SubrayadoClick() {}
-void TFConfig::btnNuevo_ContrasteClick() {}
-void TFConfig::btnGuardar_ContrasteClick() {}
-void TFConfig::btnEliminar_ContrasteClick() {}
-void TFConfig::GuardarContraste(const QString&, int) {}
+void TFConfig::applyTo(THija* h, const TContraste& s, const std::optional<int>& size)
+{
+    if (!h->Codigo)
+        return;
+    TSynGeneralSyn* syn = h->Reservadas;
+    if (syn) {
+        setSchemeAttribute(syn->KeyAttri(), s.Entradas[0]);
+        setSchemeAttribute(syn->CommentAttri(), s.Entradas[1]);
+        setSchemeAttribute(syn->StringAttri(), s.Entradas[2]);
+        setSchemeAttribute(syn->SymbolAttri(), s.Entradas[3]);
+        setSchemeAttribute(syn->NumberAttri(), s.Entradas[4]);
+    }
+    const QColor paper = SynLexer::toQColor(screenColour(s.Entradas[5].Color));
+    if (h->Lexer)
+        h->Lexer->setEditorBackground(paper);
+    else
+        h->Codigo->setPaper(paper);
+    h->Codigo->setCaretForegroundColor(SynLexer::toQColor(caretColourFor(s.Entradas[5].Color)));
+
+    QFont font = h->Lexer ? h->Lexer->editorFont() : h->Codigo->font();
+    if (Tipo_Letra->currentIndex() >= 0)
+        font.setFamily(Tipo_Letra->currentText());
+    // A font cannot have a size of 0 points or less: such a size is taken without an error and
+    // the editor keeps the size it has (the field keeps the text as typed).
+    if (size && *size > 0)
+        font.setPointSize(*size);
+    if (h->Lexer)
+        h->Lexer->setEditorFont(font);
+    else
+        h->Codigo->setFont(font);
+
+    if (syn) {
+        setSchemeAttribute(syn->DatPreDefAttri(), s.Entradas[6]);
+        setSchemeAttribute(syn->IdentifierAttri(), s.Entradas[7]);
+    }
+}
+
+void TFConfig::Lista_PalabrasClick()
+{
+    const int e = Lista_Palabras->currentRow();
+    const int p = Contraste->currentIndex();
+    if (e < 0 || e >= kEntradasContraste || p < 0 || p >= kMaxContrastes)
+        return;
+    const TEntradaContraste& entry = Contrastes[p].Entradas[e];
+    Color->setCurrentIndex(standardColourIndex(entry.Color));
+    Negrita->setChecked(entry.Estilo & kEstiloNegrita);
+    Cursiva->setChecked(entry.Estilo & kEstiloCursiva);
+    Subrayado->setChecked(entry.Estilo & kEstiloSubrayado);
+}
+
+void TFConfig::ColorChange()
+{
+    const int e = Lista_Palabras->currentRow();
+    const int p = Contraste->currentIndex();
+    const int c = Color->currentIndex();
+    if (e < 0 || e >= kEntradasContraste || p <= 0 || p >= Num_Contrastes || c < 0)
+        return;
+    Contrastes[p].Entradas[e].Color = Color->itemData(c).toInt();
+    AplicarContraste();
+}
+
+namespace {
+
+void setStyleBit(TFConfig& w, quint8 bit, bool on)
+{
+    const int e = w.Lista_Palabras->currentRow();
+    const int p = w.Contraste->currentIndex();
+    if (e < 0 || e >= kEntradasContraste || p <= 0 || p >= w.Num_Contrastes)
+        return;
+    quint8& style = w.Contrastes[p].Entradas[e].Estilo;
+    style = on ? quint8(style | bit) : quint8(style & ~bit);
+    w.AplicarContraste();
+}
+
+} // namespace
+
+void TFConfig::NegritaClick() { setStyleBit(*this, kEstiloNegrita, Negrita->isChecked()); }
+void TFConfig::CursivaClick() { setStyleBit(*this, kEstiloCursiva, Cursiva->isChecked()); }
+void TFConfig::SubrayadoClick() { setStyleBit(*this, kEstiloSubrayado, Subrayado->isChecked()); }
+
+void TFConfig::btnNuevo_ContrasteClick()
+{
+    if (Num_Contrastes >= kMaxContrastes) {
+        showLimit();
+        return;
+    }
+    if (FNuevo_Contraste)
+        FNuevo_Contraste->exec();
+}
+
+void TFConfig::nuevoContraste(const QString& name)
+{
+    if (Num_Contrastes >= kMaxContrastes) {
+        showLimit();
+        return;
+    }
+    if (const auto problem = newSchemeNameProblem(name, schemeNames())) {
+        platform::showError(*problem);
+        return;
+    }
+    const int q = Num_Contrastes;
+    Contrastes[q] = contrasteDefault();
+    Contraste->addItem(name);
+    // Counted before applying, so a failed application leaves list and table in step.
+    ++Num_Contrastes;
+    Contraste->setCurrentIndex(q);
+    AplicarContraste();
+}
+
+void TFConfig::btnGuardar_ContrasteClick()
+{
+    const int p = Contraste->currentIndex();
+    if (p <= 0 || p >= Num_Contrastes || !FGuardar_Contraste)
+        return;
+    FGuardar_Contraste->edNombre->setText(Contraste->itemText(p));
+    FGuardar_Contraste->exec();
+}
+
+void TFConfig::guardarSobreescribir(const QString& name, int p, bool rename)
+{
+    if (p <= 0 || p >= Num_Contrastes)
+        return;
+    std::optional<QString> problem;
+    if (rename) {
+        QStringList others = schemeNames();
+        others.removeAt(p);
+        problem = newSchemeNameProblem(name, others);
+    } else {
+        problem = sectionNameProblem(name);
+    }
+    if (problem) {
+        platform::showError(*problem);
+        return;
+    }
+    const int q = GuardarContraste(name, p);
+    Contraste->setItemText(q, name);
+    Contraste->setCurrentIndex(q);
+}
+
+void TFConfig::guardarCopia(const QString& name, int p)
+{
+    if (p <= 0 || p >= Num_Contrastes)
+        return;
+    if (Num_Contrastes >= kMaxContrastes) {
+        showLimit();
+        return;
+    }
+    if (const auto problem = newSchemeNameProblem(name, schemeNames())) {
+        platform::showError(*problem);
+        return;
+    }
+    const int q = Num_Contrastes;
+    Contrastes[q] = Contrastes[p];
+    Contraste->addItem(name);
+    ++Num_Contrastes;
+    Contraste->setCurrentIndex(q);
+    // The editor windows already show the copy's colours.
+    GuardarContraste(name, q);
+}
+
+void TFConfig::moveScheme(int from, int to)
+{
+    if (from == to)
+        return;
+    const int selected = Contraste->currentIndex();
+    const QString text = Contraste->itemText(from);
+    const TContraste slot = Contrastes[from];
+    const int step = from > to ? -1 : 1;
+    for (int i = from; i != to; i += step)
+        Contrastes[i] = Contrastes[i + step];
+    Contrastes[to] = slot;
+    Contraste->removeItem(from);
+    Contraste->insertItem(to, text);
+    int now = selected;
+    if (selected == from)
+        now = to;
+    else if (from > to && selected >= to && selected < from)
+        now = selected + 1;
+    else if (from < to && selected > from && selected <= to)
+        now = selected - 1;
+    Contraste->setCurrentIndex(now);
+}
+
+int TFConfig::GuardarContraste(const QString& Nombre, int q)
+{
+    if (q <= 0 || q >= Num_Contrastes)
+        return q;
+    if (const auto problem = sectionNameProblem(Nombre))
+        throw platform::Error(*problem);
+    // A scheme not stored yet takes the first position after the stored ones.
+    if (q > Contrastes_Guardados) {
+        moveScheme(q, Contrastes_Guardados);
+        q = Contrastes_Guardados;
+    }
+    platform::IniFile ini(Ruta_Config);
+    writeStoredName(ini, q + 1, Nombre);
+    writeScheme(ini, Nombre, Contrastes[q]);
+    // Stored for the first time: the count goes to the file at once, so the scheme is listed at
+    // the next start even when this run ends without the write-back.
+    if (q == Contrastes_Guardados) {
+        writeStoredCount(ini, Contrastes_Guardados + 1);
+        ++Contrastes_Guardados;
+    }
+    return q;
+}
+
+void TFConfig::btnEliminar_ContrasteClick()
+{
+    const int p = Contraste->currentIndex();
+    if (p <= 0 || p >= Num_Contrastes)
+        return;
+    const QString name = Contraste->itemText(p);
+    QStringList others = schemeNames();
+    others.removeAt(p);
+    platform::IniFile ini(Ruta_Config);
+    // Never a fixed section, nor a section another entry of the list still uses.
+    if (!sectionNameProblem(name) && findSchemeName(others, name) < 0)
+        ini.eraseSection(name);
+    int stored = Contrastes_Guardados;
+    if (p < stored) {
+        for (int k = p + 2; k <= stored; ++k)
+            writeStoredName(ini, k - 1, Contraste->itemText(k - 1));
+        ini.deleteKey(kContrastes, numberedKey(stored));
+        --stored;
+    }
+    writeStoredCount(ini, stored);
+    Contrastes_Guardados = stored;
+
+    for (int i = p; i < Num_Contrastes - 1; ++i)
+        Contrastes[i] = Contrastes[i + 1];
+    Contrastes[Num_Contrastes - 1] = contrasteDefault();
+    --Num_Contrastes;
+    Contraste->removeItem(p);
+    Contraste->setCurrentIndex(p - 1);
+    AplicarContraste();
+}

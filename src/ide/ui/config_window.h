@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -13,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
+class THija;
 
 namespace platform {
 class IniFile;
@@ -84,7 +87,19 @@ public:
     void btnNuevo_ContrasteClick();
     void btnGuardar_ContrasteClick();
     void btnEliminar_ContrasteClick();
-    void GuardarContraste(const QString& Nombre, int q);
+    // Stores the scheme at list position q under Nombre and gives the position it is stored at:
+    // a scheme not stored yet first moves in front of the other unsaved ones, so the stored names
+    // stay c2..cN in list order. Throws platform::Error for a name that cannot be a section name.
+    int GuardarContraste(const QString& Nombre, int q);
+    // The new-scheme dialog's Accept: refuses a bad name with its error box, otherwise appends a
+    // scheme of the default values under that name, selects it and applies.
+    void nuevoContraste(const QString& name);
+    // The save dialog's Accept: overwrite the selected scheme p under name (renaming it when
+    // rename is set), or store a copy of it under name as a new last scheme.
+    void guardarSobreescribir(const QString& name, int p, bool rename);
+    void guardarCopia(const QString& name, int p);
+    // The texts of the scheme list, in list order.
+    QStringList schemeNames() const;
     // Step 7 of the creation: the stored schemes into the list and the table.
     void CargarContrastes(const platform::IniFile& ini);
     // The scheme controls on the Editor page.
@@ -97,6 +112,8 @@ public:
 
 private:
     void FormCreate();
+    void applyTo(THija* h, const TContraste& scheme, const std::optional<int>& size);
+    void moveScheme(int from, int to);
     void buildGeneralPage();
     void buildEditorPage();
     void buildSwitchPage();

@@ -6,6 +6,8 @@
 #include "ide/ui/initial_code_window.h"
 #include "ide/ui/log_window.h"
 #include "ide/ui/main_window.h"
+#include "ide/ui/new_scheme_dialog.h"
+#include "ide/ui/save_scheme_dialog.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,10 +22,14 @@ void CrearVentanas(const QString& configPath)
     FAcercaDe = new TFAcercaDe();
     // 5 log window
     FLog = new TFLog();
+    // 6 save-scheme dialog
+    FGuardar_Contraste = new TFGuardar_Contraste();
     // 9 initial-code template editor
     FCodigo_Inicial = new TFCodigo_Inicial();
     // 13 go-to-line dialog
     FIr_Linea = new TFIr_Linea();
+    // 14 new-scheme dialog
+    FNuevo_Contraste = new TFNuevo_Contraste();
     // 15 settings window
     new TFConfig();
 }
@@ -32,12 +38,16 @@ void DestruirVentanas()
 {
     delete FConfig;
     FConfig = nullptr;
+    delete FNuevo_Contraste;
+    FNuevo_Contraste = nullptr;
     delete FIr_Linea;
     FIr_Linea = nullptr;
     delete FCodigo_Inicial;
     FCodigo_Inicial = nullptr;
     delete FAcercaDe;
     FAcercaDe = nullptr;
+    delete FGuardar_Contraste;
+    FGuardar_Contraste = nullptr;
     delete FLog;
     FLog = nullptr;
     delete FMain;

@@ -1,0 +1,183 @@
+#include "ide/core/key_value_store.h"
+
+#include "platform/core/error.h"
+#include "platform/core/ini_file.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Raw characters per stored line: six escaped characters each still stay far below the
+// profile reader's 2047-character limit.
+constexpr qsizetype kChunk = 300;
+// Never read back from a file: values are single lines.
+const QString kMissing = QStringLiteral("\n");
+
+QString chunkName(const QString& name, int index)
+{
+    return index == 1 ? name : name + QLatin1Char('#') + QString::number(index);
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString KeyValueStore::pathBeside(const QString& configPath)
+{
+    return QFileInfo(configPath).absolutePath() + QStringLiteral("/registry.ini");
+}
+
+bool KeyValueStore::isValidKey(const QString& key)
+{
+    if (key.isEmpty() || key.front() == u' ' || key.back() == u' ' || key.front() == u'\t'
+        || key.back() == u'\t')
+        return false;
+    for (QChar c : key)
+        if (c == u'[' || c == u']' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    return true;
+}
+
+bool KeyValueStore::keyExists(const QString& key) const
+{
+    return isValidKey(key) && platform::IniFile(path_).sectionExists(key);
+}
+
+std::optional<QString> KeyValueStore::readValue(const QString& key, const QString& name) const
+{
+    if (!isValidKey(key))
+        return std::nullopt;
+    const platform::IniFile ini(path_);
+    QString first = ini.readString(key, name, kMissing);
+    if (first == kMissing)
+        return std::nullopt;
+    QString value = decode(first);
+    for (int i = 2;; ++i) {
+        const QString part = ini.readString(key, chunkName(name, i), kMissing);
+        if (part == kMissing)
+            break;
+        value += decode(part);
+    }
+    return value;
+}
+
+void KeyValueStore::writeValue(const QString& key, const QString& name, const QString& value)
+{
+    if (!isValidKey(key))
+        throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), path_));
+    platform::IniFile ini(path_);
+    int index = 1;
+    qsizetype pos = 0;
+    do {
+        ini.writeString(key, chunkName(name, index), encode(QStringView(value).mid(pos, kChunk)));
+        pos += kChunk;
+        ++index;
+    } while (pos < value.size());
+    // Drop the continuation lines of a longer earlier value.
+    while (ini.readString(key, chunkName(name, index), kMissing) != kMissing) {
+        ini.deleteKey(key, chunkName(name, index));
+        ++index;
+    }
+}
+
+void KeyValueStore::deleteValue(const QString& key, const QString& name)
+{
+    if (!isValidKey(key))
+        return;
+    platform::IniFile ini(path_);
+    for (int i = 1; ini.readString(key, chunkName(name, i), kMissing) != kMissing; ++i)
+        ini.deleteKey(key, chunkName(name, i));
+}
+
+void KeyValueStore::deleteKey(const QString& key)
+{
+    if (isValidKey(key))
+        platform::IniFile(path_).eraseSection(key);
+}
+
+QString KeyValueStore::encode(QStringView value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(value.size());
+    for (QChar ch : value) {
+        const char16_t u = ch.unicode();
+        if (u == u'\\') {
+            out += QStringLiteral("\\\\");
+        } else if (u == u'\r') {
+            out += QStringLiteral("\\r");
+        } else if (u == u'\n') {
+            out += QStringLiteral("\\n");
+        } else if (u >= 0x20 && u < 0x7F) {
+            out += ch;
+        } else if (u <= 0xFF) {
+            out += QLatin1String("\\x");
+            out += QLatin1Char(hex[u >> 4]);
+            out += QLatin1Char(hex[u & 15]);
+        } else {
+            out += QLatin1String("\\u");
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += QLatin1Char(hex[(u >> shift) & 15]);
+        }
+    }
+    return out;
+}
+
+QString KeyValueStore::decode(QStringView stored)
+{
+    QString out;
+    out.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const QChar c = stored[i];
+        if (c != u'\\' || i + 1 >= stored.size()) {
+            out += c;
+            continue;
+        }
+        const QChar e = stored[i + 1];
+        if (e == u'\\') {
+            out += u'\\';
+            ++i;
+        } else if (e == u'r') {
+            out += u'\r';
+            ++i;
+        } else if (e == u'n') {
+            out += u'\n';
+            ++i;
+        } else if (e == u'x' || e == u'u') {
+            const int digits = e == u'x' ? 2 : 4;
+            if (i + 1 + digits >= stored.size()) {
+                out += c;
+                continue;
+            }
+            int v = 0;
+            bool ok = true;
+            for (int k = 0; k < digits; ++k) {
+                const int h = hexValue(stored[i + 2 + k]);
+                if (h < 0) {
+                    ok = false;
+                    break;
+                }
+                v = v * 16 + h;
+            }
+            if (!ok) {
+                out += c;
+                continue;
+            }
+            out += QChar(char16_t(v));
+            i += 1 + digits;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

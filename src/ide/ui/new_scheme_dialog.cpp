@@ -1,0 +1,70 @@
+#include "ide/ui/new_scheme_dialog.h"
+
+#include "ide/ui/config_window.h"
+#include "platform/ui/guard.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+TFNuevo_Contraste* FNuevo_Contraste = nullptr;
+
+TFNuevo_Contraste::TFNuevo_Contraste(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FNuevo_Contraste"));
+    setWindowTitle(QStringLiteral("New Scheme     "));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(282, 82);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setGeometry(4, 4, 274, 44);
+    Label1 = new QLabel(QStringLiteral("Enter the Name of the new Scheme:       "), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(6, 2, 262, 16);
+    edNombre = new QLineEdit(Panel1);
+    edNombre->setObjectName(QStringLiteral("edNombre"));
+    edNombre->setGeometry(6, 18, 262, 22);
+    Label1->setBuddy(edNombre);
+
+    Button1 = new QPushButton(QStringLiteral("Accept "), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(103, 53, 75, 25);
+    Button1->setDefault(true);
+    // The dialog ends with OK whatever the handler did; its errors reach the error box first.
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        platform::guardedCall([this] { Button1Click(); });
+        accept();
+    });
+}
+
+void TFNuevo_Contraste::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    FormShow();
+}
+
+void TFNuevo_Contraste::FormShow()
+{
+    edNombre->setFocus(Qt::OtherFocusReason);
+    edNombre->clear();
+}
+
+void TFNuevo_Contraste::Button1Click()
+{
+    if (FConfig)
+        FConfig->nuevoContraste(edNombre->text());
+}

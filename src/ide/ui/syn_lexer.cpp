@@ -1,0 +1,319 @@
+#include "ide/ui/syn_lexer.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+constexpr int kLineEndStyle = tkNull;
+
+// The style's font: the editor's font with the attribute's bold, italic and underline.
+QFont styledFont(const QFont& base, TFontStyles style)
+{
+    QFont f(base);
+    f.setBold(style.contains(fsBold));
+    f.setItalic(style.contains(fsItalic));
+    f.setUnderline(style.contains(fsUnderline));
+    f.setStrikeOut(style.contains(fsStrikeOut));
+    return f;
+}
+
+int normalRange(long value)
+{
+    return value >= rsAnsi && value <= rsUnknown ? int(value) : int(rsUnknown);
+}
+
+} // namespace
+
+QColor SynLexer::toQColor(TColor color)
+{
+    return QColor(colorRed(color), colorGreen(color), colorBlue(color));
+}
+
+SynLexer::SynLexer(TSynGeneralSyn* syn, QObject* parent)
+    : QsciLexerCustom(parent), syn_(syn), editorFont_(QsciLexer::defaultFont())
+{
+    if (syn_)
+        listener_ = syn_->AddChangeListener([this](TSynChange change) { onChange(change); });
+    applyWordChars();
+}
+
+SynLexer::~SynLexer()
+{
+    if (syn_ && listener_)
+        syn_->RemoveChangeListener(listener_);
+}
+
+const char* SynLexer::language() const
+{
+    return "General";
+}
+
+QString SynLexer::description(int style) const
+{
+    if (!syn_ || style == kLineEndStyle)
+        return {};
+    if (TSynHighlighterAttributes* a = syn_->AttributeOfKind(style))
+        return a->Name();
+    return {};
+}
+
+const char* SynLexer::wordCharacters() const
+{
+    return wordChars_.constData();
+}
+
+QColor SynLexer::textAreaBackground() const
+{
+    if (syn_) {
+        const TSynHighlighterAttributes* space = syn_->DefaultAttributeOf(4);
+        if (space && space->Background() != clNone)
+            return toQColor(space->Background());
+    }
+    return editorPaper_;
+}
+
+QColor SynLexer::defaultColor(int style) const
+{
+    const TSynHighlighterAttributes* a = syn_ ? syn_->AttributeOfKind(style) : nullptr;
+    return a && a->Foreground() != clNone ? toQColor(a->Foreground()) : editorInk_;
+}
+
+QColor SynLexer::defaultPaper(int style) const
+{
+    const TSynHighlighterAttributes* a = syn_ ? syn_->AttributeOfKind(style) : nullptr;
+    return a && a->Background() != clNone ? toQColor(a->Background()) : textAreaBackground();
+}
+
+QFont SynLexer::defaultFont(int style) const
+{
+    const TSynHighlighterAttributes* a = syn_ ? syn_->AttributeOfKind(style) : nullptr;
+    return a ? styledFont(editorFont_, a->Style()) : editorFont_;
+}
+
+void SynLexer::setEditor(QsciScintilla* editor)
+{
+    QsciLexerCustom::setEditor(editor);
+    direct_ = nullptr;
+    directPtr_ = 0;
+    if (editor) {
+        direct_ = reinterpret_cast<DirectFunction>(editor->SendScintillaPtrResult(Sci::SCI_GETDIRECTFUNCTION));
+        directPtr_ = reinterpret_cast<long>(editor->SendScintillaPtrResult(Sci::SCI_GETDIRECTPOINTER));
+        if (!directPtr_)
+            direct_ = nullptr;
+    }
+}
+
+long SynLexer::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    if (direct_)
+        return direct_(directPtr_, message, wParam, lParam);
+    return editor()->SendScintilla(message, wParam, lParam);
+}
+
+void SynLexer::setEditorFont(const QFont& font)
+{
+    editorFont_ = font;
+    applyStyles();
+}
+
+void SynLexer::setEditorBackground(const QColor& color)
+{
+    editorPaper_ = color;
+    applyStyles();
+}
+
+void SynLexer::setEditorForeground(const QColor& color)
+{
+    editorInk_ = color;
+    applyStyles();
+}
+
+void SynLexer::onChange(TSynChange change)
+{
+    switch (change) {
+    case TSynChange::Attributes: applyStyles(); break;
+    case TSynChange::Scanning: recolourAll(); break;
+    case TSynChange::WordChars: applyWordChars(); break;
+    case TSynChange::Destroyed:
+        syn_ = nullptr;
+        listener_ = 0;
+        break;
+    }
+}
+
+void SynLexer::applyStyles()
+{
+    // Only values that differ reach the editor, each through the lexer's own change signals.
+    auto apply = [this](int style, const QColor& ink, const QColor& paper, const QFont& font) {
+        if (color(style) != ink)
+            setColor(ink, style);
+        if (this->paper(style) != paper)
+            setPaper(paper, style);
+        if (this->font(style) != font)
+            setFont(font, style);
+    };
+    for (int s = 0; s < TokenKindCount; ++s)
+        if (s != kLineEndStyle)
+            apply(s, defaultColor(s), defaultPaper(s), defaultFont(s));
+    const QColor area = textAreaBackground();
+    apply(kLineEndStyle, editorInk_, area, editorFont_);
+    apply(Sci::STYLE_DEFAULT, editorInk_, area, editorFont_);
+    setDefaultColor(editorInk_);
+    setDefaultPaper(area);
+    setDefaultFont(editorFont_);
+}
+
+void SynLexer::applyWordChars()
+{
+    wordChars_.clear();
+    if (syn_) {
+        const std::bitset<256> set = syn_->WordCharSet();
+        for (int c = 1; c < 256; ++c)   // a NUL cannot be passed to the editor
+            if (set.test(std::size_t(c)))
+                wordChars_ += char(c);
+    }
+    if (editor())
+        editor()->SendScintilla(Sci::SCI_SETWORDCHARS, 0UL, wordChars_.constData());
+}
+
+void SynLexer::recolourAll()
+{
+    QsciScintilla* ed = editor();
+    if (!ed)
+        return;
+    // Everything counts as unstyled again; the editor asks for the lines it draws.
+    send(Sci::SCI_STARTSTYLING, 0, 0);
+    ed->viewport()->update();
+}
+
+int SynLexer::scanLine(const char* text, int length, int line, int range, char* styles)
+{
+    TSynGeneralSyn& syn = *syn_;
+    syn.RestoreRange(std::uintptr_t(range));
+    syn.ScanLineKinds(text, length, line, reinterpret_cast<std::uint8_t*>(styles));
+    return normalRange(long(syn.CurrentRange()));
+}
+
+bool SynLexer::recordRange(long line, int range)
+{
+    // The range after each line is kept as its line state, stored so that "no comment open"
+    // is 0: only lines that end inside a comment (or that changed) cost a write. Lines at or
+    // past the editor's count of lines with a state hold 0 and need no read either.
+    const long state = lineStateOf(range);
+    const long old = line < statedLines_ ? send(Sci::SCI_GETLINESTATE, static_cast<unsigned long>(line)) : 0;
+    if (old == state)
+        return false;
+    send(Sci::SCI_SETLINESTATE, static_cast<unsigned long>(line), state);
+    statedLines_ = std::max(statedLines_, line + 1);
+    return true;
+}
+
+int SynLexer::lineStateOf(int range)
+{
+    return range ^ rsUnknown;
+}
+
+int SynLexer::rangeOfLineState(long state)
+{
+    return normalRange(state ^ rsUnknown);
+}
+
+int SynLexer::rangeAfterLine(int line) const
+{
+    return editor() ? rangeOfLineState(send(Sci::SCI_GETLINESTATE, static_cast<unsigned long>(line))) : int(rsUnknown);
+}
+
+void SynLexer::styleText(int start, int end)
+{
+    if (!editor() || !syn_)
+        return;
+    const long docLength = send(Sci::SCI_GETLENGTH);
+    const long lineCount = send(Sci::SCI_GETLINECOUNT);
+    start = int(std::clamp<long>(start, 0, docLength));
+    end = int(std::clamp<long>(end, 0, docLength));
+    if (end <= start)
+        return;
+
+    // Whole lines: from the start of the first line to the end of the line holding end - 1.
+    long line = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+    const long from = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long lastLine = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1));
+    const long to = lastLine + 1 < lineCount
+                        ? send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine + 1))
+                        : docLength;
+
+    int range = line == 0 ? int(rsUnknown) : rangeAfterLine(int(line - 1));
+    statedLines_ = send(Sci::SCI_GETMAXLINESTATE);
+    if (styles_.size() < std::size_t(to - from))
+        styles_.resize(std::size_t(to - from));
+    const char* text = reinterpret_cast<const char*>(
+        send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+
+    // All lines of the range in one scan; each line end records the range there.
+    struct Progress {
+        SynLexer* self;
+        long line;
+        bool changed;
+    } progress{this, line, false};
+    syn_->RestoreRange(std::uintptr_t(range));
+    syn_->ScanLinesKinds(text, int(to - from), reinterpret_cast<std::uint8_t*>(styles_.data()),
+                         [](void* context, int, std::uint8_t lineRange) {
+                             auto* p = static_cast<Progress*>(context);
+                             p->changed = p->self->recordRange(p->line, lineRange);
+                             ++p->line;
+                         },
+                         &progress);
+    line = progress.line;
+    bool endChanged = progress.changed;
+    range = normalRange(long(syn_->CurrentRange()));
+    long pos = to;
+    if (line < lineCount && send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)) < to) {
+        // The last line of the document, without a line end.
+        endChanged = recordRange(line, range);
+        ++line;
+    }
+
+    // A line whose end state changed starts the next line in another state: go on until a line
+    // ends as it did before.
+    while (endChanged && line < lineCount && pos < docLength) {
+        const long lineEnd = line + 1 < lineCount
+                                 ? send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
+                                 : docLength;
+        const char* lineText = reinterpret_cast<const char*>(
+            send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(pos), lineEnd - pos));
+        if (styles_.size() < std::size_t(lineEnd - from))
+            styles_.resize(std::size_t(lineEnd - from));
+        range = scanLine(lineText, int(lineEnd - pos), int(line), range, styles_.data() + (pos - from));
+        endChanged = recordRange(line, range);
+        pos = lineEnd;
+        ++line;
+    }
+
+    send(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
+    send(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(pos - from), reinterpret_cast<long>(styles_.data()));
+}
+
+SynLexer* attachedLexer(QsciScintilla* editor)
+{
+    return editor ? qobject_cast<SynLexer*>(editor->lexer()) : nullptr;
+}
+
+SynLexer* attachHighlighter(QsciScintilla* editor, TSynGeneralSyn* syn)
+{
+    SynLexer* old = attachedLexer(editor);
+    auto* lexer = new SynLexer(syn, editor);
+    if (old) {
+        lexer->setEditorFont(old->editorFont());
+        lexer->setEditorBackground(old->editorBackground());
+        lexer->setEditorForeground(old->editorForeground());
+    }
+    editor->setLexer(lexer);
+    delete old;
+    lexer->applyStyles();
+    lexer->applyWordChars();
+    return lexer;
+}

@@ -1,0 +1,277 @@
+// The highlighter on a real editor control: styles and line states after colouring, recolouring
+// after edits and rule changes, attribute colours, the text area and the word characters.
+#include "ide/core/word_lists.h"
+#include "ide/ui/syn_lexer.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// One letter per style: comment, identifier, key, constant, data, function, line end, number,
+// preprocessor, space, string, symbol, other.
+const char kLetters[] = "CIKcdf-NPsSYO";
+
+// The editor keeps the font's weight as a negative number.
+bool isBold(QsciScintilla& ed, int style)
+{
+    return std::abs(ed.SendScintilla(Sci::SCI_STYLEGETWEIGHT, style)) >= 600;
+}
+
+class SynLexerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetUpReservadas(syn);
+        editor = std::make_unique<QsciScintilla>();
+        editor->setUtf8(true);
+        lexer = attachHighlighter(editor.get(), &syn);
+    }
+
+    void setText(QsciScintilla& ed, const std::string& bytes)
+    {
+        ed.SendScintilla(Sci::SCI_CLEARALL);
+        ed.SendScintilla(Sci::SCI_ADDTEXT, bytes.size(), bytes.data());
+    }
+    void colourAll(QsciScintilla& ed) { ed.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L); }
+
+    std::string lineStyles(QsciScintilla& ed, int line)
+    {
+        const long from = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
+        const long to = ed.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line)
+                        + (line + 1 < ed.lines() ? ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1)
+                                                       - ed.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line)
+                                                 : 0);
+        std::string out;
+        for (long p = from; p < to; ++p) {
+            const long s = ed.SendScintilla(Sci::SCI_GETSTYLEAT, p);
+            out += s >= 0 && s < 13 ? kLetters[s] : '?';
+        }
+        return out;
+    }
+    // The range after each line, as the lexer reads it back from the line states.
+    std::vector<long> lineStates(QsciScintilla& ed)
+    {
+        std::vector<long> out;
+        for (int l = 0; l < ed.lines(); ++l)
+            out.push_back(SynLexer::rangeOfLineState(ed.SendScintilla(Sci::SCI_GETLINESTATE, l)));
+        return out;
+    }
+    std::vector<long> rawLineStates(QsciScintilla& ed)
+    {
+        std::vector<long> out;
+        for (int l = 0; l < ed.lines(); ++l)
+            out.push_back(ed.SendScintilla(Sci::SCI_GETLINESTATE, l));
+        return out;
+    }
+
+    TSynGeneralSyn syn;
+    std::unique_ptr<QsciScintilla> editor;
+    SynLexer* lexer = nullptr;
+};
+
+const std::string kProgram =
+    "PROCESS nave(x);\r\n"   // 0
+    "/* open\r\n"            // 1
+    "still\r\n"              // 2
+    "end */ x = 1.5;\r\n"    // 3
+    "\"s\" // c\r\n"         // 4
+    "y";                     // 5
+
+TEST_F(SynLexerTest, StylesAndLineStatesAfterColouring)
+{
+    ASSERT_EQ(editor->lexer(), lexer);
+    setText(*editor, kProgram);
+    colourAll(*editor);
+    EXPECT_EQ(lineStyles(*editor, 0), "KKKKKKKsIIIIYdOYss");
+    EXPECT_EQ(lineStyles(*editor, 1), "CCCCCCCss");
+    EXPECT_EQ(lineStyles(*editor, 2), "CCCCCss");
+    EXPECT_EQ(lineStyles(*editor, 3), "CCCCCCsdsOsNNNYss");
+    EXPECT_EQ(lineStyles(*editor, 4), "SSSsCCCCss");
+    EXPECT_EQ(lineStyles(*editor, 5), "d");
+    EXPECT_EQ(lineStates(*editor), (std::vector<long>{4, 3, 3, 4, 4, 4}));
+    EXPECT_EQ(rawLineStates(*editor), (std::vector<long>{0, 7, 7, 0, 0, 0}));
+    EXPECT_EQ(lexer->rangeAfterLine(1), 3);
+}
+
+TEST_F(SynLexerTest, OneStylingCallPerColouring)
+{
+    setText(*editor, kProgram);
+    int styleChanges = 0;
+    editor->SendScintilla(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_CHANGESTYLE | Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT);
+    QObject::connect(editor.get(), &QsciScintillaBase::SCN_MODIFIED, editor.get(),
+                     [&](int, int type, const char*, int, int, int, int, int, int, int) {
+                         if (type & Sci::SC_MOD_CHANGESTYLE)
+                             ++styleChanges;
+                     });
+    colourAll(*editor);
+    EXPECT_EQ(styleChanges, 1);
+}
+
+TEST_F(SynLexerTest, DeletingACommentOpenerRecoloursTheLinesBelow)
+{
+    setText(*editor, kProgram);
+    colourAll(*editor);
+    const long line1 = editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, 1);
+    editor->SendScintilla(Sci::SCI_DELETERANGE, line1, 2L);   // drop "/*"
+    colourAll(*editor);
+    EXPECT_EQ(lineStyles(*editor, 1), "sIIIIss");
+    EXPECT_EQ(lineStyles(*editor, 2), "IIIIIss");
+    EXPECT_EQ(lineStyles(*editor, 3), "KKKsOYsdsOsNNNYss");
+    EXPECT_EQ(lineStates(*editor), (std::vector<long>{4, 4, 4, 4, 4, 4}));
+
+    // Typing it back opens the comment again.
+    editor->SendScintilla(Sci::SCI_INSERTTEXT, line1, "/*");
+    colourAll(*editor);
+    EXPECT_EQ(lineStyles(*editor, 2), "CCCCCss");
+    EXPECT_EQ(lineStates(*editor), (std::vector<long>{4, 3, 3, 4, 4, 4}));
+}
+
+TEST_F(SynLexerTest, ChangedEndStateGoesOnThroughColouredLines)
+{
+    setText(*editor, kProgram);
+    colourAll(*editor);
+    const long line1 = editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, 1);
+    editor->SendScintilla(Sci::SCI_DELETERANGE, line1, 2L);
+    // The editor asks for line 1 only; line 1 now ends outside a comment, so lines 2 and 3
+    // (coloured inside the comment before) follow, up to the line that ends as it did.
+    const long line2 = editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, 2);
+    lexer->styleText(int(line1), int(line2));
+    EXPECT_EQ(lineStyles(*editor, 2), "IIIIIss");
+    EXPECT_EQ(lineStyles(*editor, 3), "KKKsOYsdsOsNNNYss");
+    EXPECT_EQ(editor->SendScintilla(Sci::SCI_GETENDSTYLED), editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, 4));
+    EXPECT_EQ(lineStates(*editor), (std::vector<long>{4, 4, 4, 4, 4, 4}));
+}
+
+TEST_F(SynLexerTest, RuleChangesRecolour)
+{
+    setText(*editor, kProgram);
+    colourAll(*editor);
+    syn.SetComments({});
+    EXPECT_EQ(editor->SendScintilla(Sci::SCI_GETENDSTYLED), 0);
+    colourAll(*editor);
+    EXPECT_EQ(lineStyles(*editor, 1), "YOsIIIIss");
+    EXPECT_EQ(lineStates(*editor), (std::vector<long>{4, 4, 4, 4, 4, 4}));
+
+    std::vector<std::string> words = {"still"};
+    syn.SetKeyWords(words);
+    colourAll(*editor);
+    EXPECT_EQ(lineStyles(*editor, 2), "KKKKKss");
+}
+
+TEST_F(SynLexerTest, NulByteInTheTextIsSpace)
+{
+    setText(*editor, std::string("a\0b /*\0*/c", 10));
+    colourAll(*editor);
+    EXPECT_EQ(lineStyles(*editor, 0), "IsIsCCCCCI");
+}
+
+TEST_F(SynLexerTest, AttributeChangesReachEveryEditorOfTheHighlighter)
+{
+    QsciScintilla second;
+    second.setUtf8(true);
+    attachHighlighter(&second, &syn);
+    syn.KeyAttri().setForeground(makeColor(10, 20, 30));
+    syn.KeyAttri().setStyle({fsItalic, fsUnderline});
+    for (QsciScintilla* ed : {editor.get(), &second}) {
+        EXPECT_EQ(ed->SendScintilla(Sci::SCI_STYLEGETFORE, tkKey), makeColor(10, 20, 30));
+        EXPECT_FALSE(isBold(*ed, tkKey));
+        EXPECT_EQ(ed->SendScintilla(Sci::SCI_STYLEGETITALIC, tkKey), 1);
+        EXPECT_EQ(ed->SendScintilla(Sci::SCI_STYLEGETUNDERLINE, tkKey), 1);
+    }
+    // Both symbol kinds follow the symbol attribute; no own colour means the editor's ink.
+    syn.SymbolAttri().setForeground(makeColor(0, 0, 255));
+    EXPECT_EQ(second.SendScintilla(Sci::SCI_STYLEGETFORE, tkSymbol), makeColor(0, 0, 255));
+    EXPECT_EQ(second.SendScintilla(Sci::SCI_STYLEGETFORE, tkUnknown), makeColor(0, 0, 255));
+    EXPECT_EQ(second.SendScintilla(Sci::SCI_STYLEGETFORE, tkIdentifier), 0);
+    EXPECT_FALSE(isBold(second, tkComment));
+    EXPECT_EQ(second.SendScintilla(Sci::SCI_STYLEGETITALIC, tkComment), 0) << "the stored style replaced italic";
+}
+
+TEST_F(SynLexerTest, TextAreaBackground)
+{
+    auto back = [&](int style) { return editor->SendScintilla(Sci::SCI_STYLEGETBACK, style); };
+    lexer->setEditorBackground(QColor(1, 2, 3));
+    EXPECT_EQ(back(Sci::STYLE_DEFAULT), makeColor(1, 2, 3));
+    EXPECT_EQ(back(tkIdentifier), makeColor(1, 2, 3));
+    EXPECT_EQ(back(tkPreDefFunc), clFuchsia) << "an attribute's own background stays";
+
+    syn.SpaceAttri().setBackground(makeColor(200, 100, 50));   // paints the whole text area
+    EXPECT_EQ(back(Sci::STYLE_DEFAULT), makeColor(200, 100, 50));
+    EXPECT_EQ(back(tkIdentifier), makeColor(200, 100, 50));
+    EXPECT_EQ(back(tkSpace), makeColor(200, 100, 50));
+    EXPECT_EQ(back(tkPreDefFunc), clFuchsia);
+    EXPECT_EQ(lexer->textAreaBackground(), QColor(200, 100, 50));
+
+    syn.SpaceAttri().setBackground(clNone);
+    EXPECT_EQ(back(Sci::STYLE_DEFAULT), makeColor(1, 2, 3));
+}
+
+TEST_F(SynLexerTest, EditorFont)
+{
+    QFont f(QStringLiteral("Courier"), 10);
+    lexer->setEditorFont(f);
+    char name[64] = {};
+    editor->SendScintilla(Sci::SCI_STYLEGETFONT, tkIdentifier, name);
+    EXPECT_EQ(QString::fromLatin1(name), QFont(f).family());
+    EXPECT_EQ(editor->SendScintilla(Sci::SCI_STYLEGETSIZE, tkKey), 10);
+    EXPECT_TRUE(isBold(*editor, tkKey));
+    EXPECT_FALSE(isBold(*editor, tkIdentifier));
+}
+
+TEST_F(SynLexerTest, WordCharacters)
+{
+    auto wordChars = [&] {
+        const long n = editor->SendScintilla(Sci::SCI_GETWORDCHARS, 0UL, static_cast<void*>(nullptr));
+        std::string s(std::size_t(n), '\0');
+        editor->SendScintilla(Sci::SCI_GETWORDCHARS, 0UL, s.data());
+        std::sort(s.begin(), s.end());
+        return s;
+    };
+    const std::string chars = wordChars();
+    for (int c = 33; c < 128; ++c)
+        EXPECT_NE(chars.find(char(c)), std::string::npos) << c;
+    EXPECT_EQ(chars.find(' '), std::string::npos);
+
+    syn.SetIdentifierChars("abc");
+    EXPECT_EQ(wordChars(), "abc");
+}
+
+TEST_F(SynLexerTest, HighlighterGoneFirst)
+{
+    auto own = std::make_unique<TSynGeneralSyn>();
+    QsciScintilla ed;
+    SynLexer* lx = attachHighlighter(&ed, own.get());
+    own.reset();
+    EXPECT_EQ(lx->highlighter(), nullptr);
+    setText(ed, "a b");
+    colourAll(ed);   // nothing to colour with; no crash
+    SUCCEED();
+}
+
+TEST_F(SynLexerTest, EditorGoneFirstAndReattach)
+{
+    {
+        QsciScintilla ed;
+        attachHighlighter(&ed, &syn);
+    }
+    syn.KeyAttri().setForeground(clGreen);   // the gone editor's lexer left the listeners
+    SynLexer* again = attachHighlighter(editor.get(), &syn);
+    EXPECT_EQ(editor->lexer(), again);
+    EXPECT_EQ(attachedLexer(editor.get()), again);
+    EXPECT_EQ(editor->findChildren<SynLexer*>().size(), 1);
+    setText(*editor, "while");
+    colourAll(*editor);
+    EXPECT_EQ(lineStyles(*editor, 0), "KKKKK");
+}
+
+} // namespace
