@@ -10,16 +10,19 @@ namespace {
 
 // Records the announcements of one highlighter.
 struct Announcements {
-    explicit Announcements(TSynGeneralSyn& syn)
+    explicit Announcements(TSynGeneralSyn& s) : syn(s)
     {
-        syn.AddChangeListener([this](TSynChange c) { seen.push_back(c); });
+        id = syn.AddChangeListener([this](TSynChange c) { seen.push_back(c); });
     }
+    ~Announcements() { syn.RemoveChangeListener(id); }
     std::vector<TSynChange> take()
     {
         auto out = seen;
         seen.clear();
         return out;
     }
+    TSynGeneralSyn& syn;
+    int id = 0;
     std::vector<TSynChange> seen;
 };
 
