@@ -89,7 +89,8 @@ THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), ow
     if (owner_)
         releaseKeys(Codigo, owner_->menuShortcuts());
     Codigo->installEventFilter(this);
-    Codigo->viewport()->installEventFilter(this);
+    codigoViewport_ = Codigo->viewport();
+    codigoViewport_->installEventFilter(this);
     setCaption(caption);
 
     connect(Codigo, &QsciScintilla::linesChanged, this, [this] { updateGutterWidth(); });
@@ -117,8 +118,11 @@ THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), ow
 THija::~THija()
 {
     // The editor and its lexer go first; the highlighter they borrow after them.
-    delete Codigo;
+    Codigo->removeEventFilter(this);
+    codigoViewport_->removeEventFilter(this);
+    QsciScintilla* editor = Codigo;
     Codigo = nullptr;
+    delete editor;
 }
 
 void THija::configureEditor(QsciScintilla* e)
@@ -340,7 +344,7 @@ bool THija::handleEditorKey(QKeyEvent* ev)
 bool THija::eventFilter(QObject* watched, QEvent* event)
 {
     // Files dropped on the editor go to the main window, as drops on its frame do.
-    if (watched == Codigo->viewport()
+    if (Codigo && watched == codigoViewport_
         && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
             || event->type() == QEvent::Drop)) {
         auto* drop = static_cast<QDropEvent*>(event);
@@ -356,7 +360,7 @@ bool THija::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == Codigo) {
+    if (Codigo && watched == Codigo) {
         if (event->type() == QEvent::KeyPress) {
             bool handled = false;
             platform::guardedCall([&] { handled = handleEditorKey(static_cast<QKeyEvent*>(event)); });

@@ -63,6 +63,7 @@ private:
 
     std::unique_ptr<TSynGeneralSyn> reservadas_;
     TFMain* owner_;
+    QWidget* codigoViewport_ = nullptr;
     bool crlf_ = true;
     platform::TextEncoding encoding_ = platform::TextEncoding::Windows1252;
     bool encodingChosen_ = false;
