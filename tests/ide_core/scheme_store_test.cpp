@@ -1,4 +1,5 @@
 #include "ide/core/colour_scheme.h"
+#include "platform/core/convert.h"
 
 #include "platform/core/ini_file.h"
 #include "support/temp_dir.h"
@@ -257,13 +258,14 @@ TEST(SchemeFontSize, WholeNumbersOnly)
     const struct {
         QString text;
         std::optional<int> size;
-    } cases[] = {{"10", 10}, {" 12 ", 12}, {"+14", 14}, {"0", 0}, {"-3", -3}, {"007", 7},
+    } cases[] = {{"10", 10}, {" 12", 12}, {"+14", 14}, {"0", 0}, {"-3", -3}, {"007", 7},
+                 {"$10", 16}, {" 12 ", std::nullopt},
                  {"abc", std::nullopt}, {"", std::nullopt}, {"1 0", std::nullopt},
-                 {"10.5", std::nullopt}, {"0x10", std::nullopt}, {"-", std::nullopt},
+                 {"10.5", std::nullopt}, {"-", std::nullopt},
                  {"99999999999", std::nullopt}, {"١٢", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(parseFontSize(c.text), c.size) << c.text.toStdString();
-    EXPECT_EQ(invalidIntegerMessage("abc"), "'abc' is not a valid integer value");
+    EXPECT_EQ(platform::invalidIntegerMessage("abc"), "'abc' is not a valid integer value");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ide/core/colour_scheme.h"
 
+#include "platform/core/convert.h"
+
 #include "platform/core/ini_file.h"
 
 #include <algorithm>
@@ -170,25 +172,4 @@ std::optional<QString> newSchemeNameProblem(const QString& name, const QStringLi
     return sectionNameProblem(name);
 }
 
-std::optional<int> parseFontSize(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar ch = t[i];
-        const bool sign = i == 0 && t.size() > 1 && (ch == QLatin1Char('+') || ch == QLatin1Char('-'));
-        if (!sign && (ch < QLatin1Char('0') || ch > QLatin1Char('9')))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const int value = t.toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
-QString invalidIntegerMessage(const QString& text)
-{
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
-}
+std::optional<int> parseFontSize(const QString& text) { return platform::tryStrToInt(text); }

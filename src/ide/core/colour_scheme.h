@@ -95,8 +95,6 @@ inline const QString kMensajeNombreExiste = QStringLiteral("El nombre introducid
 
 // --- font size -------------------------------------------------------------------------------
 
-// The size text as a whole number (outer blanks allowed, an optional sign, decimal digits);
-// nothing when it is not one.
+// The size text as a whole number, converted as platform::tryStrToInt does; nothing when it is
+// not one (the caller reports platform::invalidIntegerMessage).
 std::optional<int> parseFontSize(const QString& text);
-// "'text' is not a valid integer value".
-QString invalidIntegerMessage(const QString& text);

@@ -1,5 +1,6 @@
 #include "ide/core/key_value_store.h"
 
+#include "platform/core/convert.h"
 #include "platform/core/error.h"
 #include "platform/core/ini_file.h"
 
@@ -16,18 +17,6 @@ const QString kMissing = QStringLiteral("\n");
 QString chunkName(const QString& name, int index)
 {
     return index == 1 ? name : name + QLatin1Char('#') + QString::number(index);
-}
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -162,7 +151,7 @@ QString KeyValueStore::decode(QStringView stored)
             int v = 0;
             bool ok = true;
             for (int k = 0; k < digits; ++k) {
-                const int h = hexValue(stored[i + 2 + k]);
+                const int h = platform::hexDigitValue(stored[i + 2 + k]);
                 if (h < 0) {
                     ok = false;
                     break;

@@ -8,6 +8,7 @@
 #include "ide/ui/new_scheme_dialog.h"
 #include "ide/ui/save_scheme_dialog.h"
 #include "ide/ui/syn_lexer.h"
+#include "platform/core/convert.h"
 #include "platform/core/error.h"
 #include "platform/core/ini_file.h"
 #include "platform/ui/guard.h"
@@ -172,7 +173,7 @@ void TFConfig::ContrasteChange()
     for (THija* h : editors)
         applyTo(h, scheme, size);
     if (!size)
-        throw platform::Error(invalidIntegerMessage(sizeText));
+        throw platform::Error(platform::invalidIntegerMessage(sizeText));
 }
 
 void TFConfig::applyTo(THija* h, const TContraste& s, const std::optional<int>& size)

@@ -1,5 +1,6 @@
 #include "platform/core/ini_file.h"
 
+#include "platform/core/convert.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
 #include "platform/core/text_codec.h"
@@ -29,18 +30,6 @@ QString join(std::initializer_list<QStringView> parts)
     for (QStringView p : parts)
         out += p;
     return out;
-}
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
@@ -189,7 +178,7 @@ std::optional<int> parseInteger(QStringView s)
     if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) {
         quint64 v = 0;
         for (QChar c : s.sliced(2)) {
-            const int digit = hexDigit(c);
+            const int digit = platform::hexDigitValue(c);
             if (digit < 0)
                 return std::nullopt;
             v = v * 16 + digit;
