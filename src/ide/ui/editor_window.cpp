@@ -27,22 +27,25 @@ constexpr int kCaretOverstrikeBlock = 16;
 
 int keyCode(const QKeySequence& seq) { return seq.isEmpty() ? 0 : seq[0].toCombined(); }
 
+// Takes key away from whichever command has it.
+void unbindKey(QsciCommandSet* set, int key)
+{
+    if (!key)
+        return;
+    while (QsciCommand* cmd = set->boundTo(key)) {
+        if (cmd->key() == key)
+            cmd->setKey(0);
+        if (cmd->alternateKey() == key)
+            cmd->setAlternateKey(0);
+    }
+}
+
 // Binds key to command, taking it from whichever command had it.
 void bind(QsciCommandSet* set, QsciCommand::Command command, int key, int alternate = -1)
 {
-    auto take = [set](int k) {
-        if (!k)
-            return;
-        while (QsciCommand* other = set->boundTo(k)) {
-            if (other->key() == k)
-                other->setKey(0);
-            if (other->alternateKey() == k)
-                other->setAlternateKey(0);
-        }
-    };
-    take(key);
+    unbindKey(set, key);
     if (alternate > 0)
-        take(alternate);
+        unbindKey(set, alternate);
     QsciCommand* cmd = set->find(command);
     if (!cmd)
         return;
@@ -172,31 +175,14 @@ void THija::configureEditor(QsciScintilla* e)
     bind(set, QsciCommand::StutteredPageUp, Qt::CTRL | Qt::Key_PageUp, 0);
     bind(set, QsciCommand::StutteredPageDown, Qt::CTRL | Qt::Key_PageDown, 0);
     // Keys the window handles itself (selection modes, block indent, bracket jump).
-    for (int k : {Qt::Key_N, Qt::Key_C, Qt::Key_L, Qt::Key_I, Qt::Key_U, Qt::Key_B}) {
-        const int key = Qt::CTRL | Qt::SHIFT | k;
-        while (QsciCommand* other = set->boundTo(key)) {
-            if (other->key() == key)
-                other->setKey(0);
-            if (other->alternateKey() == key)
-                other->setAlternateKey(0);
-        }
-    }
+    for (int k : {Qt::Key_N, Qt::Key_C, Qt::Key_L, Qt::Key_I, Qt::Key_U, Qt::Key_B})
+        unbindKey(set, Qt::CTRL | Qt::SHIFT | k);
 }
 
 void THija::releaseKeys(QsciScintilla* editor, const QList<QKeySequence>& keys)
 {
-    QsciCommandSet* set = editor->standardCommands();
-    for (const QKeySequence& seq : keys) {
-        const int k = keyCode(seq);
-        if (!k)
-            continue;
-        while (QsciCommand* cmd = set->boundTo(k)) {
-            if (cmd->key() == k)
-                cmd->setKey(0);
-            if (cmd->alternateKey() == k)
-                cmd->setAlternateKey(0);
-        }
-    }
+    for (const QKeySequence& seq : keys)
+        unbindKey(editor->standardCommands(), keyCode(seq));
 }
 
 void THija::updateGutterWidth()
