@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
 # Starts the real Kestrune under Xvfb, opens a .prg through the open dialog, types, saves with
-# Ctrl+G and closes the main window with its close box; then checks the file and Config.ini.
+# Ctrl+G, compiles and runs it with F10 through fake tools, then compiles again with a compiler
+# that reports an error line, and closes the main window with its close box; then checks the file
+# and Config.ini.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 
 mkdir -p "$work/app" "$work/src" "$work/tools"
 cp "$binary" "$work/app/kestrune"
-for t in tqc tqi map fpg; do
-  printf '#!/bin/sh\necho "%s $*"\nexit 0\n' "$t" >"$work/tools/$t.exe"
-  chmod +x "$work/tools/$t.exe"
-done
+# fake_tool NAME [EXIT [OUTPUT]]: a tool that records its arguments, one a line, in NAME.exe.args.
+fake_tool() {
+  local out=${3:-$1 ok}
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"$0.args"\nprintf "%%s\\r\\n" %s\nexit %s\n' \
+    "'$out'" "${2:-0}" >"$work/tools/$1.exe"
+  chmod +x "$work/tools/$1.exe"
+}
+for t in tqc tqi map fpg; do fake_tool "$t"; done
 printf '[config]\r\nruta_tarqo=%s/\r\n' "$work/tools" >"$work/app/Config.ini"
 prg=$work/src/demo.prg
-printf 'program demo;\r\nbegin\r\nend\r\n' >"$prg"
+{
+  printf 'program demo;\r\nbegin\r\n'
+  for i in $(seq 3 118); do printf '    // linea %d\r\n' "$i"; done
+  printf 'end\r\n'
+} >"$prg"
+{ printf '// typed\r\n'; cat "$prg"; } >"$work/expected.prg"
+
+# wait_file PATH: waits up to 15 s for a file to appear.
+wait_file() {
+  for _ in $(seq 1 150); do
+    [ -e "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 start_xvfb
 (cd "$work/app" && exec ./kestrune) >"$work/app.log" 2>&1 &
@@ -36,16 +56,32 @@ xdotool key Return
 sleep 0.3
 xdotool key ctrl+g
 sleep 0.5
-xdotool windowsize "$main" 1200 860; sleep 0.5
+xdotool windowmove "$main" 0 0; xdotool windowsize "$main" 1200 860; sleep 0.5
 screenshot kestrune_main
+
+# F10 on the saved file: the compiler gets the source, the interpreter the .dcb beside it.
+xdotool key F10
+wait_file "$work/tools/tqi.exe.args" || fail "F10 did not run the interpreter"
+[ "$(cat "$work/tools/tqc.exe.args")" = "$prg" ] || fail "tqc.exe got: $(cat "$work/tools/tqc.exe.args")"
+[ "$(cat "$work/tools/tqi.exe.args")" = "${prg%prg}dcb" ] || fail "tqi.exe got: $(cat "$work/tools/tqi.exe.args")"
+sleep 0.5
+screenshot kestrune_f10_logs
+
+# A compiler that reports an error at line 90 and exits with 2: no interpreter, the editor moves.
+fake_tool tqc 2 'Error en linea 90: se esperaba ;'
+rm -f "$work/tools/tqc.exe.args" "$work/tools/tqi.exe.args"
+xdotool key F10
+wait_file "$work/tools/tqc.exe.args" || fail "the second F10 did not run the compiler"
+sleep 1
+[ ! -e "$work/tools/tqi.exe.args" ] || fail "the interpreter ran after a compile error"
+kill -0 "$app_pid" 2>/dev/null || fail "Kestrune ended during the compile"
+screenshot kestrune_f10_error
 
 python3 "$here/xclose.py" "$main"
 wait_gone "$app_pid" || fail "Kestrune did not end after the close box"
 app_pid=""
 
-expected=$(printf '// typed\r\nprogram demo;\r\nbegin\r\nend\r\n')
-actual=$(cat "$prg")
-[ "$actual" = "$expected" ] || fail "file holds: $(od -c "$prg" | head -5)"
+cmp -s "$work/expected.prg" "$prg" || fail "file holds: $(od -c "$prg" | head -5)"
 grep -q $'\r$' "$prg" || fail "line ends are not CR LF"
 ini=$work/app/Config.ini
 [ -f "$ini" ] || fail "no Config.ini written"

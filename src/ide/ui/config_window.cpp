@@ -1,6 +1,7 @@
 #include "ide/ui/config_window.h"
 
 #include "ide/core/app_info.h"
+#include "ide/core/file_association.h"
 #include "ide/ui/initial_code_window.h"
 #include "ide/ui/main_window.h"
 #include "platform/core/ini_file.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -251,6 +253,15 @@ void TFConfig::writeBackSchemes(platform::IniFile& ini)
     ini.writeString(kContrastes, QStringLiteral("tamanyo_letra"), Tamanyo_Letra->currentText());
 }
 
-void TFConfig::Check_AsociarClick() {}
+void TFConfig::Check_AsociarClick()
+{
+    if (Check_Asociar->isChecked())
+        AsociarExtension(QStringLiteral(".prg"), QStringLiteral("prg"), QStringLiteral("Prg de Tarqo"),
+                         QCoreApplication::applicationFilePath(), 1);
+}
 
-void TFConfig::AsociarExtension(const QString&, const QString&, const QString&, const QString&, int) {}
+void TFConfig::AsociarExtension(const QString& extension, const QString& fileType,
+                                const QString& description, const QString& program, int iconIndex)
+{
+    writeFileAssociation({extension, fileType, description, program, iconIndex}, userDataHome());
+}

@@ -103,6 +103,7 @@ TFMain::TFMain(const QString& configPath)
     buildMenus();
     buildToolBar();
     buildClientArea();
+    setUpToolRuns();
     Busqueda = new FindDialog(this);
     connect(Busqueda, &FindDialog::findNext, this, platform::guarded([this] { BusquedaFind(); }));
     if (!configPath.isEmpty())

@@ -132,6 +132,8 @@ public:
     void OpcionesClick();
     void ConfiguracionClick();
     void Log_TQCClick();
+    // F10 (Ejecutar_Despues) and F11: compile the active file, then run it or show the error line.
+    void CompilarYEjecutar(bool Ejecutar_Despues);
     // Applies the colour scheme and the font to every editor window.
     void aplicarContraste();
     // Whether a folder holds the four tools; with Avisar the error box comes first.
@@ -194,6 +196,8 @@ private:
     void addRecentEntry(const QString& path, int position);
     THija* newEditor(const QString& caption);
     void applyLayoutToggles();
+    // Runner hooks and the keyboard selection of the compiler log (defined with the tool-run code).
+    void setUpToolRuns();
 
     int panelHeight_ = 137;
 };

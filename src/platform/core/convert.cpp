@@ -50,8 +50,8 @@ std::optional<int> tryStrToInt(const QString& text)
     }
     // Hexadecimal text may give the full 32 bits (as $FFFFFFFF is -1); decimal must fit a signed int.
     if (base == 16) {
-        const auto bits = static_cast<qint32>(static_cast<quint32>(value));
-        return negative ? -bits : bits;
+        const quint32 bits = static_cast<quint32>(value);
+        return static_cast<qint32>(negative ? 0u - bits : bits);
     }
     if (negative ? value > 0x80000000ULL : value > 0x7FFFFFFFULL)
         return std::nullopt;
