@@ -53,13 +53,15 @@ int main(int argc, char** argv)
             return 1;
     }
     std::vector<double> ours, bare;
-    for (int round = 0; round < 5; ++round) {
+    // Round 0 warms the allocator and the file cache for both sides and is not counted.
+    for (int round = 0; round < 8; ++round) {
         {
             THija editor(nullptr, path);
             QElapsedTimer t;
             t.start();
             editor.loadFile(path);
-            ours.push_back(t.nsecsElapsed() / 1e6);
+            if (round > 0)
+                ours.push_back(t.nsecsElapsed() / 1e6);
         }
         {
             QsciScintilla sci;
@@ -67,7 +69,8 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             sci.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, bytes.constData());
-            bare.push_back(t.nsecsElapsed() / 1e6);
+            if (round > 0)
+                bare.push_back(t.nsecsElapsed() / 1e6);
         }
     }
     const double a = median(ours), b = median(bare);

@@ -5,7 +5,9 @@
 #include "ide/ui/program.h"
 #include "platform/ui/application.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -57,9 +59,14 @@ double timeStart(const QString& self, const QString& mode)
     QElapsedTimer t;
     t.start();
     p.start(self, {mode});
-    p.waitForReadyRead(60000);
+    if (!p.waitForReadyRead(30000)) {
+        p.kill();
+        p.waitForFinished();
+        std::fprintf(stderr, "%s start did not report\n", qPrintable(mode));
+        std::exit(1);
+    }
     const double ms = t.nsecsElapsed() / 1e6;
-    p.waitForFinished(60000);
+    p.waitForFinished(30000);
     return ms;
 }
 
@@ -76,7 +83,21 @@ int main(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("BENCH_CONFIG", dir.filePath(QStringLiteral("Config.ini")).toLocal8Bit());
+    // A tool folder holding the four tools, so the start-up does not stop at the tool notice.
+    const QString tools = dir.filePath(QStringLiteral("tools"));
+    QDir().mkpath(tools);
+    for (const char* t : {"tqc.exe", "tqi.exe", "map.exe", "fpg.exe"}) {
+        QFile f(tools + QLatin1Char('/') + QLatin1String(t));
+        f.open(QIODevice::WriteOnly);
+    }
+    const QString config = dir.filePath(QStringLiteral("Config.ini"));
+    {
+        QFile f(config);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write("[config]\r\nruta_tarqo=" + QFile::encodeName(tools) + "/\r\n");
+    }
+    qputenv("BENCH_CONFIG", QFile::encodeName(config));
     const QString self = QCoreApplication::applicationFilePath();
     timeStart(self, QStringLiteral("bare"));  // warm the file cache
     std::vector<double> ours, bare;
