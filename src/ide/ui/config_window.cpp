@@ -1,5 +1,6 @@
 #include "ide/ui/config_window.h"
 
+#include "ide/ui/window_frame.h"
 #include "ide/core/app_info.h"
 #include "ide/core/file_association.h"
 #include "ide/ui/initial_code_window.h"
@@ -13,13 +14,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 
 TFConfig* FConfig = nullptr;
@@ -74,8 +73,7 @@ TFConfig::TFConfig()
     FConfig = this;
     setWindowTitle(QStringLiteral("Kestrune Configuration   "));
     setFixedSize(280, 224);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     Paginas = new QTabWidget(this);
     Paginas->setObjectName(QStringLiteral("Paginas"));
     Paginas->setGeometry(0, 0, 280, 224);

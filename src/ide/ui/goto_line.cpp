@@ -1,17 +1,16 @@
 #include "ide/ui/goto_line.h"
 
+#include "ide/ui/window_frame.h"
 #include "ide/core/line_number.h"
 #include "ide/ui/process_panel.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompts.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <Qsci/qsciscintilla.h>
 
@@ -22,10 +21,7 @@ TFIr_Linea* FIr_Linea = nullptr;
 TFIr_Linea::TFIr_Linea(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FIr_Linea"));
-    setWindowTitle(QStringLiteral("Ir a linea"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(155, 81);
+    setUpToolWindow(this, QStringLiteral("Ir a linea"), 155, 81);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -65,11 +61,7 @@ void TFIr_Linea::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     FormShow();
 }
 

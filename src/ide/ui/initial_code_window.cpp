@@ -1,5 +1,6 @@
 #include "ide/ui/initial_code_window.h"
 
+#include "ide/ui/window_frame.h"
 #include "ide/core/app_info.h"
 #include "ide/core/initial_code.h"
 #include "platform/core/atomic_file.h"
@@ -10,10 +11,8 @@
 #include "platform/ui/prompts.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextDocument>
 #include <QTextCursor>
 
@@ -37,10 +36,7 @@ QString memoText(const QPlainTextEdit* memo)
 TFCodigo_Inicial::TFCodigo_Inicial(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FCodigo_Inicial"));
-    setWindowTitle(QStringLiteral("Initial Code of a new Project      "));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(663, 467);
+    setUpToolWindow(this, QStringLiteral("Initial Code of a new Project      "), 663, 467);
 
     Codigo_Inicial = new QPlainTextEdit(this);
     Codigo_Inicial->setObjectName(QStringLiteral("Codigo_Inicial"));
@@ -64,11 +60,7 @@ TFCodigo_Inicial::TFCodigo_Inicial(QWidget* parent) : QDialog(parent)
     connect(Button2, &QPushButton::clicked, this, platform::guarded([this] { Button2Click(); }));
     connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Button1Click(); }));
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    centreOnScreen(this);
     FormCreate();
 }
 

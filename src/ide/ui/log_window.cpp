@@ -1,7 +1,6 @@
 #include "ide/ui/log_window.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "ide/ui/window_frame.h"
 
 TFLog* FLog = nullptr;
 
@@ -10,6 +9,5 @@ TFLog::TFLog() : QWidget(nullptr, Qt::Tool | Qt::WindowSystemMenuHint | Qt::Wind
     setObjectName(QStringLiteral("FLog"));
     setWindowTitle(QStringLiteral("Error Log     "));
     resize(605, 232);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }

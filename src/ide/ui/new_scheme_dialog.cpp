@@ -1,14 +1,13 @@
 #include "ide/ui/new_scheme_dialog.h"
 
+#include "ide/ui/window_frame.h"
 #include "ide/ui/config_window.h"
 #include "platform/ui/guard.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 TFNuevo_Contraste* FNuevo_Contraste = nullptr;
@@ -16,10 +15,7 @@ TFNuevo_Contraste* FNuevo_Contraste = nullptr;
 TFNuevo_Contraste::TFNuevo_Contraste(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FNuevo_Contraste"));
-    setWindowTitle(QStringLiteral("New Scheme     "));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(282, 82);
+    setUpToolWindow(this, QStringLiteral("New Scheme     "), 282, 82);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -49,11 +45,7 @@ void TFNuevo_Contraste::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     FormShow();
 }
 

@@ -1,5 +1,7 @@
 #include "ide/ui/program.h"
 
+#include "ide/ui/window_frame.h"
+
 #include "ide/ui/about_box.h"
 #include "ide/ui/config_window.h"
 #include "ide/ui/goto_line.h"
@@ -9,15 +11,12 @@
 #include "ide/ui/new_scheme_dialog.h"
 #include "ide/ui/save_scheme_dialog.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 void CrearVentanas(const QString& configPath)
 {
     // 1 main window
     FMain = new TFMain(configPath);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        FMain->move(s->availableGeometry().center() - FMain->rect().center());
+    centreOnScreen(FMain);
     // 4 About box
     FAcercaDe = new TFAcercaDe();
     // 5 log window

@@ -1,16 +1,15 @@
 #include "ide/ui/save_scheme_dialog.h"
 
+#include "ide/ui/window_frame.h"
 #include "ide/ui/config_window.h"
 #include "platform/ui/guard.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 
 TFGuardar_Contraste* FGuardar_Contraste = nullptr;
@@ -35,10 +34,7 @@ QString selectedSchemeName()
 TFGuardar_Contraste::TFGuardar_Contraste(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FGuardar_Contraste"));
-    setWindowTitle(QStringLiteral("Save Scheme      "));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(315, 92);
+    setUpToolWindow(this, QStringLiteral("Save Scheme      "), 315, 92);
 
     Sobreescribir = radio(this, QStringLiteral("Sobreescribir"), QStringLiteral("Overwrite Current      "), 4);
     Nuevo = radio(this, QStringLiteral("Nuevo"), QStringLiteral("Save a Copy of the Scheme  "), 22);
@@ -88,11 +84,7 @@ void TFGuardar_Contraste::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 void TFGuardar_Contraste::SobreescribirClick()
