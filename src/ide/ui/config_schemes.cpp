@@ -5,6 +5,7 @@
 #include "ide/core/syn_general.h"
 #include "ide/ui/editor_window.h"
 #include "ide/ui/main_window.h"
+#include "ide/ui/window_frame.h"
 #include "ide/ui/new_scheme_dialog.h"
 #include "ide/ui/save_scheme_dialog.h"
 #include "ide/ui/syn_lexer.h"
@@ -77,28 +78,16 @@ void TFConfig::buildSchemeControls(QWidget* g)
         Color->addItem(swatch(c.value), c.name, c.value);
     auto* estilo = new QGroupBox(QStringLiteral(" Style  "), g);
     estilo->setGeometry(136, 56, 122, 58);
-    Negrita = new QCheckBox(QStringLiteral("Bold   "), estilo);
-    Negrita->setObjectName(QStringLiteral("Negrita"));
-    Negrita->setGeometry(6, 14, 110, 14);
-    Cursiva = new QCheckBox(QStringLiteral("Italic "), estilo);
-    Cursiva->setObjectName(QStringLiteral("Cursiva"));
-    Cursiva->setGeometry(6, 28, 110, 14);
-    Subrayado = new QCheckBox(QStringLiteral("Underline"), estilo);
-    Subrayado->setObjectName(QStringLiteral("Subrayado"));
-    Subrayado->setGeometry(6, 42, 110, 14);
+    Negrita = placeControl<QCheckBox>(estilo, QStringLiteral("Negrita"), QStringLiteral("Bold   "), QRect(6, 14, 110, 14));
+    Cursiva = placeControl<QCheckBox>(estilo, QStringLiteral("Cursiva"), QStringLiteral("Italic "), QRect(6, 28, 110, 14));
+    Subrayado = placeControl<QCheckBox>(estilo, QStringLiteral("Subrayado"), QStringLiteral("Underline"), QRect(6, 42, 110, 14));
     Contraste = new QComboBox(g);
     Contraste->setObjectName(QStringLiteral("Contraste"));
     Contraste->addItem(kNombreDefault);
     Contraste->setGeometry(8, 118, 250, 22);
-    btnNuevo_Contraste = new QPushButton(QStringLiteral("New Scheme     "), g);
-    btnNuevo_Contraste->setObjectName(QStringLiteral("btnNuevo_Contraste"));
-    btnNuevo_Contraste->setGeometry(8, 142, 82, 18);
-    btnGuardar_Contraste = new QPushButton(QStringLiteral("Save Scheme      "), g);
-    btnGuardar_Contraste->setObjectName(QStringLiteral("btnGuardar_Contraste"));
-    btnGuardar_Contraste->setGeometry(92, 142, 82, 18);
-    btnEliminar_Contraste = new QPushButton(QStringLiteral("Delete Scheme     "), g);
-    btnEliminar_Contraste->setObjectName(QStringLiteral("btnEliminar_Contraste"));
-    btnEliminar_Contraste->setGeometry(176, 142, 82, 18);
+    btnNuevo_Contraste = placeControl<QPushButton>(g, QStringLiteral("btnNuevo_Contraste"), QStringLiteral("New Scheme     "), QRect(8, 142, 82, 18));
+    btnGuardar_Contraste = placeControl<QPushButton>(g, QStringLiteral("btnGuardar_Contraste"), QStringLiteral("Save Scheme      "), QRect(92, 142, 82, 18));
+    btnEliminar_Contraste = placeControl<QPushButton>(g, QStringLiteral("btnEliminar_Contraste"), QStringLiteral("Delete Scheme     "), QRect(176, 142, 82, 18));
     // The captions end in blanks: aligned left, their words fit the narrow buttons.
     for (QPushButton* b : {btnNuevo_Contraste, btnGuardar_Contraste, btnEliminar_Contraste})
         b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 3px;"));

@@ -50,10 +50,7 @@ private:
 
 QCheckBox* check(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w)
 {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    c->setGeometry(x, y, w, 17);
-    return c;
+    return placeControl<QCheckBox>(parent, name, caption, QRect(x, y, w, 17));
 }
 
 QGroupBox* group(QWidget* parent, const QString& title, const QRect& r)

@@ -1,10 +1,20 @@
 #pragma once
 // Shared frame settings of the program's small windows.
+#include <QRect>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 // A tool window that stays on top, with a title and close box and a fixed client size.
 void setUpToolWindow(QWidget* window, const QString& caption, int width, int height);
 // Centres the window's frame on its screen (the primary screen before it is shown).
 void centreOnScreen(QWidget* window);
+
+// A captioned control (label, button, check box) with its name and place on its parent.
+template <class Control>
+Control* placeControl(QWidget* parent, const QString& name, const QString& caption, const QRect& place)
+{
+    auto* c = new Control(caption, parent);
+    c->setObjectName(name);
+    c->setGeometry(place);
+    return c;
+}
