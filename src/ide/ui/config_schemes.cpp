@@ -255,16 +255,23 @@ void TFConfig::btnNuevo_ContrasteClick()
         FNuevo_Contraste->exec();
 }
 
-void TFConfig::nuevoContraste(const QString& name)
+bool TFConfig::mayAddScheme(const QString& name)
 {
     if (Num_Contrastes >= kMaxContrastes) {
         showLimit();
-        return;
+        return false;
     }
     if (const auto problem = newSchemeNameProblem(name, schemeNames())) {
         platform::showError(*problem);
-        return;
+        return false;
     }
+    return true;
+}
+
+void TFConfig::nuevoContraste(const QString& name)
+{
+    if (!mayAddScheme(name))
+        return;
     const int q = Num_Contrastes;
     Contrastes[q] = contrasteDefault();
     Contraste->addItem(name);
@@ -308,14 +315,8 @@ void TFConfig::guardarCopia(const QString& name, int p)
 {
     if (p <= 0 || p >= Num_Contrastes)
         return;
-    if (Num_Contrastes >= kMaxContrastes) {
-        showLimit();
+    if (!mayAddScheme(name))
         return;
-    }
-    if (const auto problem = newSchemeNameProblem(name, schemeNames())) {
-        platform::showError(*problem);
-        return;
-    }
     const int q = Num_Contrastes;
     Contrastes[q] = Contrastes[p];
     Contraste->addItem(name);

@@ -111,6 +111,8 @@ public:
     void writeBackSchemes(platform::IniFile& ini);
 
 private:
+    // A new scheme of that name fits the list and may be named so; otherwise says why.
+    bool mayAddScheme(const QString& name);
     void FormCreate();
     void applyTo(THija* h, const TContraste& scheme, const std::optional<int>& size);
     void moveScheme(int from, int to);
