@@ -591,3 +591,32 @@ TEST_F(MainWindowTest, NewFilesAreNumberedAndUseTheTemplate)
     EXPECT_TRUE(saved.contains("\r\n"));
     EXPECT_FALSE(saved.replace("\r\n", "").contains('\n'));
 }
+
+TEST_F(MainWindowTest, TabMovesToTheNextWordStartOfTheLineAbove)
+{
+    start();
+    main->AbrirArchivo(source(QStringLiteral("t.prg")));
+    THija* h = main->activeEditor();
+    struct Case {
+        const char* text;
+        int line;
+        int column;
+        int expected;
+    };
+    // Blank lines are skipped; past the last word start the next tab stop of 8 is taken.
+    const Case cases[] = {
+        {"begin  x = 1;\r\n\r\n", 2, 0, 7},
+        {"begin  x = 1;\r\n\r\n       ", 2, 7, 9},
+        {"begin  x = 1;\r\n           ", 1, 11, 16},
+        {"abc", 0, 0, 8},
+    };
+    for (const Case& c : cases) {
+        h->Codigo->setText(QString::fromLatin1(c.text));
+        h->Codigo->setCursorPosition(c.line, c.column);
+        QTest::keyClick(h->Codigo, Qt::Key_Tab);
+        int line, index;
+        h->Codigo->getCursorPosition(&line, &index);
+        EXPECT_EQ(line, c.line) << c.text;
+        EXPECT_EQ(index, c.expected) << c.text;
+    }
+}

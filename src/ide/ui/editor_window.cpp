@@ -220,22 +220,18 @@ void THija::smartTab()
     const long pos = Codigo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const long virt = Codigo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0);
     const int col = static_cast<int>(Codigo->SendScintilla(QsciScintillaBase::SCI_GETCOLUMN, pos) + virt);
+    // The nearest line above that is not blank gives the word starts to move to.
+    int above = line - 1;
+    while (above >= 0 && Codigo->text(above).trimmed().isEmpty())
+        --above;
+    const QString text = above >= 0 ? Codigo->text(above) : QString();
     int target = -1;
-    for (int above = line - 1; above >= 0 && target < 0; --above) {
-        const QString text = Codigo->text(above);
-        if (text.trimmed().isEmpty())
-            continue;
-        // Start of the next word at or after the caret's column.
-        for (int c = col + 1; c < text.size(); ++c) {
-            const QChar ch = text[c];
-            if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
-                break;
-            if (!ch.isSpace() && text[c - 1].isSpace()) {
-                target = c;
-                break;
-            }
-        }
-        break;
+    for (int c = col + 1; c < text.size() && target < 0; ++c) {
+        const QChar ch = text[c];
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+            break;
+        if (!ch.isSpace() && text[c - 1].isSpace())
+            target = c;
     }
     if (target < 0)
         target = (col / 8 + 1) * 8;
@@ -406,14 +402,10 @@ void THija::setNewText(const QString& text)
 QByteArray THija::textBytes() const
 {
     const long len = Codigo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    QByteArray out(len, Qt::Uninitialized);
-    if (len > 0) {
-        // SCI_GETTEXT writes a terminating NUL: give it room.
-        QByteArray buf(len + 1, Qt::Uninitialized);
-        Codigo->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(len + 1),
-                              buf.data());
-        out = buf.left(len);
-    }
+    // SCI_GETTEXT writes a terminating NUL: give it room, then drop it.
+    QByteArray out(len + 1, Qt::Uninitialized);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(len + 1), out.data());
+    out.truncate(len);
     return out;
 }
 
