@@ -353,7 +353,6 @@ void TFMain::setLogPanelHeight(int h)
 
 void TFMain::FormCreate()
 {
-    // Drops are accepted from here on (dragEnterEvent / dropEvent).
     setWindowTitle(QStringLiteral("Kestrune ") + Version_Programa);
     Contador_Nuevos = 0;
     readSettings();
