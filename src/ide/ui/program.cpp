@@ -14,6 +14,7 @@
 
 void CrearVentanas(const QString& configPath)
 {
+    useProgramIcon();
     // 1 main window
     FMain = new TFMain(configPath);
     centreOnScreen(FMain);

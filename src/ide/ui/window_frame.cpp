@@ -6,6 +6,17 @@
 #include <QScreen>
 #include <QWidget>
 
+QIcon programIcon()
+{
+    return QIcon(QStringLiteral(":/kestrune.png"));
+}
+
+void useProgramIcon()
+{
+    Q_INIT_RESOURCE(resources);
+    QApplication::setWindowIcon(programIcon());
+}
+
 void setUpToolWindow(QWidget* window, const QString& caption, int width, int height)
 {
     window->setWindowTitle(caption);
