@@ -47,13 +47,14 @@ protected:
     void put(const QByteArray& bytes) const { dir.write("Config.ini", bytes); }
     QByteArray bytes() const { return readFile(path()); }
 
-    void expectRefused(const std::function<void()>& op) const
+    void expectRefused(const std::function<void()>& op) const { expectRefusedFor(path(), op); }
+    static void expectRefusedFor(const QString& p, const std::function<void()>& op)
     {
         try {
             op();
             ADD_FAILURE() << "not refused";
         } catch (const platform::Error& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path());
+            EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + p);
         }
     }
 
@@ -266,11 +267,59 @@ TEST_F(IniFileTest, EncodingOfTheFileIsKept)
         EXPECT_EQ(ini().readString("CONFIG", c.key.toUpper(), "<def>"), c.value);
     }
 
-    // A Windows-1252 file cannot take a character it lacks: refused, file untouched.
-    const QByteArray latin = "[config]\r\nr=\xE9\r\n";
-    put(latin);
-    expectRefused([&] { ini().writeString("config", "ruta_tarqo", u"/home/中/"_s); });
-    EXPECT_EQ(bytes(), latin);
+}
+
+TEST_F(IniFileTest, WholeFileBecomesUtf8WhenWindows1252CannotReadBack)
+{
+    struct Case {
+        const char* name;
+        QByteArray before;
+        std::function<void(IniFile&)> op;
+        QByteArray after;
+    };
+    const std::vector<Case> cases = {
+        // A character Windows-1252 lacks: every other value keeps its text.
+        {"new character", "[config]\r\ntama\xF1o_panel_logs=137\r\nr=\xE9\x81\r\n",
+         [](IniFile& f) { f.writeString("config", "ruta_tarqo", u"/home/łukasz/"_s); },
+         "[config]\r\ntama\xC3\xB1o_panel_logs=137\r\nr=\xC3\xA9\xC2\x81\r\n"
+         "ruta_tarqo=/home/\xC5\x82ukasz/\r\n"},
+        // The only byte that was not UTF-8 goes with the rewritten key: the Windows-1252 bytes left
+        // would read as UTF-8, so the whole file is written as UTF-8.
+        {"rewritten key held the only non-UTF-8 byte",
+         "[config]\r\nruta_tarqo=/juegos/\xC3\xA9xito/\r\nultimo_dir=\xE9\r\n",
+         [](IniFile& f) { f.writeString("config", "ultimo_dir", "x"); },
+         "[config]\r\nruta_tarqo=/juegos/\xC3\x83\xC2\xA9xito/\r\nultimo_dir=x\r\n"},
+        {"erased key held it", "[config]\r\nruta_tarqo=/juegos/\xC3\xA9xito/\r\nk=\xE9\r\n",
+         [](IniFile& f) { f.deleteKey("config", "k"); },
+         "[config]\r\nruta_tarqo=/juegos/\xC3\x83\xC2\xA9xito/\r\n"},
+        {"erased section held it", "[a]\r\nk=\xE9\r\n[config]\r\nruta_tarqo=\xC3\xA9\r\n",
+         [](IniFile& f) { f.eraseSection("a"); }, "[config]\r\nruta_tarqo=\xC3\x83\xC2\xA9\r\n"},
+        {"ASCII file given text whose Windows-1252 bytes pass as UTF-8", "[config]\r\n",
+         [](IniFile& f) { f.writeString("config", "k", u"Ã©"_s); },
+         "[config]\r\nk=\xC3\x83\xC2\xA9\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.before);
+        IniFile f = ini();
+        c.op(f);
+        EXPECT_EQ(show(bytes()), show(c.after));
+    }
+    put("[config]\r\nruta_tarqo=/juegos/\xC3\xA9xito/\r\nultimo_dir=\xE9\r\n");
+    ini().writeString("config", "ultimo_dir", "x");
+    EXPECT_EQ(ini().readString("config", "ruta_tarqo", ""), u"/juegos/Ã©xito/"_s);
+}
+
+TEST_F(IniFileTest, LoneCarriageReturnEndsALine)
+{
+    put("[a]\rx=1\ry=2\r\n[b]\rz=3");
+    EXPECT_EQ(ini().readInteger("a", "x", 0), 1);
+    EXPECT_EQ(ini().readInteger("a", "y", 0), 2);
+    EXPECT_EQ(ini().readInteger("b", "z", 0), 3);
+    EXPECT_EQ(ini().readString("a", "z", "<def>"), "<def>");
+    ini().writeInteger("a", "x", 5);
+    ini().writeInteger("a", "n", 6);
+    EXPECT_EQ(show(bytes()), show("[a]\rx=5\ry=2\r\nn=6\r\n[b]\rz=3"));
 }
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKey)
@@ -425,4 +474,75 @@ TEST_F(IniFileTest, WriteBackOrderBuildsTheSectionsInOrder)
               show("[config]\r\nruta_tarqo=\r\nventana_errores=1\r\ntama\xF1o_panel_logs=137\r\n"
                    "codigo_inicial=-1\r\n[reciente]\r\nultimo_dir=\r\n[aux]\r\nr=0\r\nc=1\r\n"
                    "[contrastes]\r\nultimo_contraste=0\r\ntamanyo_letra=10\r\n"));
+}
+
+TEST_F(IniFileTest, RoutineReadsOnceAndWritesOnceAtCommit)
+{
+    const QByteArray old = "[config]\r\nruta_tarqo=/t/\r\n[aux]\r\nr=1\r\n";
+    put(old);
+    IniFile f(path(), IniFile::Routine);
+    put(old + "[late]\r\nk=1\r\n");   // changed after the routine read it: not seen
+    EXPECT_FALSE(f.sectionExists("late"));
+    f.writeString("config", "ruta_tarqo", "/u/");
+    f.writeInteger("aux", "r", 2);
+    f.writeInteger("codigo", "n", 3);
+    f.deleteKey("aux", "r");
+    f.writeInteger("aux", "c", 4);
+    EXPECT_EQ(f.readString("config", "ruta_tarqo", ""), "/u/");
+    EXPECT_EQ(f.readInteger("aux", "r", -1), -1);
+    EXPECT_EQ(show(bytes()), show(old + "[late]\r\nk=1\r\n"));   // nothing written yet
+    f.commit();
+    EXPECT_EQ(show(bytes()), show("[config]\r\nruta_tarqo=/u/\r\n[aux]\r\nc=4\r\n[codigo]\r\nn=3\r\n"));
+    f.commit();   // nothing left to write
+    EXPECT_EQ(ini().readInteger("codigo", "n", 0), 3);
+
+    // A routine that ends without commit leaves the file as it was.
+    const QByteArray now = bytes();
+    {
+        IniFile g(path(), IniFile::Routine);
+        g.writeString("config", "ruta_tarqo", "/v/");
+        g.eraseSection("aux");
+    }
+    EXPECT_EQ(bytes(), now);
+}
+
+TEST_F(IniFileTest, RoutineRefusalLeavesTheFileAsItWas)
+{
+    const QByteArray old = "[config]\r\nruta_tarqo=/t/\r\n[Oscuro]\r\nc0=1\r\n";
+    put(old);
+    struct Case {
+        const char* name;
+        std::function<void(IniFile&)> op;
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {"changed values", [](IniFile& f) { f.writeString("config", "ruta_tarqo", "/u/"); f.writeInteger("aux", "r", 1); }, true},
+        {"the values it already holds", [](IniFile& f) { f.writeString("config", "ruta_tarqo", "/t/"); }, true},
+        {"an erased section", [](IniFile& f) { f.eraseSection("oscuro"); }, true},
+        {"a section that is not there", [](IniFile& f) { f.eraseSection("none"); }, true},
+        {"only key deletions", [](IniFile& f) { f.deleteKey("config", "ruta_tarqo"); }, false},
+        {"nothing", [](IniFile&) {}, false},
+    };
+    ModeGuard ro(path(), 0444);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile f(path(), IniFile::Routine);
+        c.op(f);
+        if (c.reported)
+            expectRefused([&] { f.commit(); });
+        else
+            EXPECT_NO_THROW(f.commit());
+        EXPECT_EQ(bytes(), old);
+    }
+    // Each call: erasing a section that is not there is refused like any erasure.
+    expectRefused([&] { ini().eraseSection("none"); });
+
+    // A value no line can hold is refused at once; the routine's other writes still go in.
+    IniFile f(path() + ".2", IniFile::Routine);
+    f.writeString("reciente", "reciente1", "/a.prg");
+    expectRefusedFor(path() + ".2", [&] { f.writeString("reciente", "reciente2", "/b\n.prg"); });
+    f.commit();
+    EXPECT_EQ(show(readFile(path() + ".2")), show("[reciente]\r\nreciente1=/a.prg\r\n"));
+    EXPECT_TRUE(IniFile::canHold("reciente", "reciente1", "/a.prg"));
+    EXPECT_FALSE(IniFile::canHold("reciente", "reciente1", "/a\r.prg"));
 }

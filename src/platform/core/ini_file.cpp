@@ -7,11 +7,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
-#include <initializer_list>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -19,18 +20,6 @@ namespace {
 
 constexpr qsizetype kMaxValueLength = 2047;
 constexpr char16_t kByteOrderMark = 0xFEFF;
-
-QString join(std::initializer_list<QStringView> parts)
-{
-    qsizetype n = 0;
-    for (QStringView p : parts)
-        n += p.size();
-    QString out;
-    out.reserve(n);
-    for (QStringView p : parts)
-        out += p;
-    return out;
-}
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -45,101 +34,112 @@ QStringView trimBlanks(QStringView s)
     return s.sliced(b, e - b);
 }
 
-bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// The form in which names are compared: letter case folded.
+QString folded(QStringView name) { return name.toString().toCaseFolded(); }
 
-enum class LineKind { Other, Section, Key };
+enum class LineKind : quint8 { Other, Section, Key };
+enum class LineEnd : quint8 { None, Lf, CrLf, Cr };
 
-// One line of the file: text[start, end) without its line end; the next line starts at next.
+QStringView endText(LineEnd e)
+{
+    switch (e) {
+    case LineEnd::Lf: return u"\n";
+    case LineEnd::CrLf: return u"\r\n";
+    case LineEnd::Cr: return u"\r";
+    case LineEnd::None: break;
+    }
+    return {};
+}
+
+// One line of the file, without its line end; name and value are the trimmed parts of a section
+// header (name only) or a key line.
 struct Line {
-    qsizetype start = 0;
-    qsizetype end = 0;
-    qsizetype next = 0;
+    QString text;
+    LineEnd end = LineEnd::None;
     LineKind kind = LineKind::Other;
-    QStringView name;   // section or key name, trimmed
-    QStringView value;  // key lines: the text after the first "=", trimmed
-};
+    qsizetype nameAt = 0;
+    qsizetype nameSize = 0;
+    qsizetype valueAt = 0;
+    qsizetype valueSize = 0;
 
-void classify(QStringView text, Line& line)
-{
-    const QStringView t = trimBlanks(text.sliced(line.start, line.end - line.start));
-    line.kind = LineKind::Other;
-    line.name = {};
-    line.value = {};
-    if (t.startsWith(u'[')) {
-        const qsizetype close = t.lastIndexOf(u']');
-        if (close > 0) {
-            line.kind = LineKind::Section;
-            line.name = trimBlanks(t.sliced(1, close - 1));
-            return;
-        }
-    }
-    const qsizetype eq = t.indexOf(u'=');
-    if (eq >= 0) {
-        line.kind = LineKind::Key;
-        line.name = trimBlanks(t.first(eq));
-        line.value = trimBlanks(t.sliced(eq + 1));
-    }
-}
+    QStringView name() const { return QStringView(text).sliced(nameAt, nameSize); }
+    QStringView value() const { return QStringView(text).sliced(valueAt, valueSize); }
 
-// Lines end at LF; the CRs before it (or before the end of the file) belong to the line end.
-class LineReader {
-public:
-    explicit LineReader(QStringView text)
-        : text_(text), pos_(!text.isEmpty() && text[0] == kByteOrderMark ? 1 : 0) {}
-
-    bool next(Line& line)
+    void classify()
     {
-        if (pos_ >= text_.size())
-            return false;
-        const qsizetype lf = text_.indexOf(u'\n', pos_);
-        line.start = pos_;
-        line.next = lf < 0 ? text_.size() : lf + 1;
-        line.end = lf < 0 ? text_.size() : lf;
-        while (line.end > line.start && text_[line.end - 1] == u'\r')
-            --line.end;
-        pos_ = line.next;
-        classify(text_, line);
-        return true;
-    }
-
-private:
-    QStringView text_;
-    qsizetype pos_;
-};
-
-// Where a key stands in the first section of its name.
-struct Place {
-    std::optional<Line> header;   // the section's header line
-    std::optional<Line> key;      // the key's first line
-    std::optional<Line> lastKey;  // the section's last key line (when the key was not found)
-};
-
-Place locate(QStringView text, QStringView section, std::optional<QStringView> key)
-{
-    Place place;
-    LineReader reader(text);
-    Line line;
-    while (reader.next(line)) {
-        if (line.kind == LineKind::Section) {
-            if (place.header)
-                break;
-            if (sameName(line.name, section)) {
-                place.header = line;
-                if (!key)
-                    break;
+        const QStringView all(text);
+        const QStringView t = trimBlanks(all);
+        const auto place = [&all](QStringView part, qsizetype& at, qsizetype& size) {
+            at = part.isEmpty() ? 0 : part.data() - all.data();
+            size = part.size();
+        };
+        kind = LineKind::Other;
+        nameAt = nameSize = valueAt = valueSize = 0;
+        if (t.startsWith(u'[')) {
+            const qsizetype close = t.lastIndexOf(u']');
+            if (close > 0) {
+                kind = LineKind::Section;
+                place(trimBlanks(t.sliced(1, close - 1)), nameAt, nameSize);
+                return;
             }
-            continue;
         }
-        if (!place.header || line.kind != LineKind::Key)
-            continue;
-        if (sameName(line.name, *key)) {
-            place.key = line;
-            break;
+        const qsizetype eq = t.indexOf(u'=');
+        if (eq >= 0) {
+            kind = LineKind::Key;
+            place(trimBlanks(t.first(eq)), nameAt, nameSize);
+            place(trimBlanks(t.sliced(eq + 1)), valueAt, valueSize);
         }
-        place.lastKey = line;
     }
-    return place;
+};
+
+Line makeLine(QString text, LineEnd end)
+{
+    Line l;
+    l.text = std::move(text);
+    l.end = end;
+    l.classify();
+    return l;
 }
+
+// A section: its header and the lines up to the next header. The lines before the first header
+// form a section without one, which no name finds.
+struct Section {
+    bool hasHeader = false;
+    Line header;
+    QString name;   // folded
+    std::vector<Line> lines;
+    qsizetype lastKey = -1;   // index of the last key line
+
+    // The first line of each key name, built when first needed.
+    mutable QHash<QString, qsizetype> keys;
+    mutable bool keysBuilt = false;
+
+    void findLastKey()
+    {
+        lastKey = -1;
+        for (qsizetype i = qsizetype(lines.size()) - 1; i >= 0; --i)
+            if (lines[size_t(i)].kind == LineKind::Key) {
+                lastKey = i;
+                break;
+            }
+    }
+
+    qsizetype find(QStringView key) const
+    {
+        if (!keysBuilt) {
+            keys.clear();
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (lines[i].kind == LineKind::Key) {
+                    QString k = folded(lines[i].name());
+                    if (!keys.contains(k))
+                        keys.insert(k, qsizetype(i));
+                }
+            keysBuilt = true;
+        }
+        const auto it = keys.constFind(folded(key));
+        return it == keys.cend() ? -1 : *it;
+    }
+};
 
 QString readValue(QStringView raw)
 {
@@ -160,18 +160,11 @@ QString storedValue(const QString& value)
     const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
         && value.back() == value.front();
     if (!value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()) || quoted))
-        return join({u"\"", value, u"\""});
+        return u'"' + value + u'"';
     return value;
 }
 
 bool hasLineBreak(QStringView s) { return s.contains(u'\r') || s.contains(u'\n'); }
-
-// Names and values that a line of the file can hold and give back unchanged.
-bool storable(QStringView section, QStringView key, QStringView value)
-{
-    return !hasLineBreak(section) && !hasLineBreak(key) && !hasLineBreak(value)
-        && !key.contains(u'=') && !key.startsWith(u'[');
-}
 
 std::optional<int> parseInteger(QStringView s)
 {
@@ -208,83 +201,294 @@ std::optional<int> parseInteger(QStringView s)
     return static_cast<int>(v);
 }
 
-// The file as read: its text and how it was encoded.
-struct Contents {
-    bool exists = false;
-    QByteArray bytes;
-    bool plainAscii = true;
-    DecodedText decoded;
-};
-
-enum class Load { Missing, Unreadable, Read };
-
-Load load(const QString& path, Contents& out)
-{
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return Load::Missing;
-    QFile f(path);
-    if (!fi.isFile() || !f.open(QIODevice::ReadOnly))
-        return Load::Unreadable;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFile::NoError)
-        return Load::Unreadable;
-    out.exists = true;
-    out.plainAscii = std::all_of(bytes.begin(), bytes.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    out.decoded = decodeText(bytes);
-    out.bytes = bytes;
-    return Load::Read;
-}
-
 const QString kWriteError = QStringLiteral("Unable to write to %s");
 
 Error writeError(const QString& path) { return Error(formatMessage(kWriteError, path)); }
 
-// Reads the file for a change; a file that exists but cannot be read is not overwritten.
-Contents loadForChange(const QString& path)
+bool hasHighByte(const QByteArray& bytes)
 {
-    Contents c;
-    if (load(path, c) == Load::Unreadable)
-        throw writeError(path);
-    return c;
-}
-
-void store(const QString& path, const Contents& old, const QString& text)
-{
-    const TextEncoding encoding =
-        !old.exists || old.plainAscii ? encodingForNewText(text) : old.decoded.encoding;
-    QByteArray bytes;
-    try {
-        bytes = encodeText(text, encoding);
-    } catch (const Error&) {
-        throw writeError(path);
-    }
-    // Rewriting the same bytes changes nothing; a read-only file still refuses the write.
-    if (old.exists && bytes == old.bytes) {
-        if (!canWriteFile(path))
-            throw writeError(path);
-        return;
-    }
-    writeFileAtomically(path, bytes, kWriteError);
-}
-
-bool endsLine(QStringView text, const Line& line)
-{
-    return line.next > line.start && text[line.next - 1] == u'\n';
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 } // namespace
 
-IniFile::IniFile(const QString& path) : path_(path) {}
+// The file as read, split into sections and lines, with the changes of the routine.
+struct IniFile::Document {
+    enum class State { Missing, Unreadable, Read };
+    State state = State::Missing;
+    QByteArray bytes;
+    bool plainAscii = true;
+    TextEncoding encoding = TextEncoding::Windows1252;
+    bool byteOrderMark = false;
+    std::vector<Section> sections;
+
+    bool changed = false;     // the text differs from the bytes read
+    bool mustWrite = false;   // a write or erasure was asked for (reported when refused)
+
+    mutable QHash<QString, qsizetype> index;   // first section of each name
+    mutable bool indexBuilt = false;
+
+    static Document load(const QString& path)
+    {
+        Document d;
+        const QFileInfo fi(path);
+        if (!fi.exists())
+            return d;
+        d.state = State::Unreadable;
+        QFile f(path);
+        if (!fi.isFile() || !f.open(QIODevice::ReadOnly))
+            return d;
+        QByteArray bytes = f.readAll();
+        if (f.error() != QFile::NoError)
+            return d;
+        d.state = State::Read;
+        d.plainAscii = !hasHighByte(bytes);
+        DecodedText decoded = decodeText(bytes);
+        d.encoding = decoded.encoding;
+        d.bytes = std::move(bytes);
+        d.parse(decoded.text);
+        return d;
+    }
+
+    void parse(QStringView text)
+    {
+        qsizetype pos = 0;
+        if (!text.isEmpty() && text[0] == kByteOrderMark) {
+            byteOrderMark = true;
+            pos = 1;
+        }
+        sections.emplace_back();
+        const qsizetype n = text.size();
+        while (pos < n) {
+            qsizetype e = pos;
+            while (e < n && text[e] != u'\n' && text[e] != u'\r')
+                ++e;
+            LineEnd end = LineEnd::None;
+            qsizetype next = e;
+            if (e < n && text[e] == u'\n') {
+                end = LineEnd::Lf;
+                next = e + 1;
+            } else if (e < n) {
+                const bool crlf = e + 1 < n && text[e + 1] == u'\n';
+                end = crlf ? LineEnd::CrLf : LineEnd::Cr;
+                next = e + (crlf ? 2 : 1);
+            }
+            Line line = makeLine(text.sliced(pos, e - pos).toString(), end);
+            if (line.kind == LineKind::Section) {
+                Section s;
+                s.hasHeader = true;
+                s.name = folded(line.name());
+                s.header = std::move(line);
+                sections.push_back(std::move(s));
+            } else {
+                Section& s = sections.back();
+                if (line.kind == LineKind::Key)
+                    s.lastKey = qsizetype(s.lines.size());
+                s.lines.push_back(std::move(line));
+            }
+            pos = next;
+        }
+    }
+
+    QString text() const
+    {
+        qsizetype size = byteOrderMark ? 1 : 0;
+        const auto measure = [&size](const Line& l) { size += l.text.size() + 2; };
+        for (const Section& s : sections) {
+            if (s.hasHeader)
+                measure(s.header);
+            for (const Line& l : s.lines)
+                measure(l);
+        }
+        QString out;
+        out.reserve(size);
+        if (byteOrderMark)
+            out += QChar(kByteOrderMark);
+        const auto put = [&out](const Line& l) {
+            out += l.text;
+            out += endText(l.end);
+        };
+        for (const Section& s : sections) {
+            if (s.hasHeader)
+                put(s.header);
+            for (const Line& l : s.lines)
+                put(l);
+        }
+        return out;
+    }
+
+    qsizetype findSection(QStringView name) const
+    {
+        if (!indexBuilt) {
+            index.clear();
+            for (size_t i = 0; i < sections.size(); ++i)
+                if (sections[i].hasHeader)
+                    if (!index.contains(sections[i].name))
+                        index.insert(sections[i].name, qsizetype(i));
+            indexBuilt = true;
+        }
+        const auto it = index.constFind(folded(name));
+        return it == index.cend() ? -1 : *it;
+    }
+
+    // The file's last line, which is given a line end before a new line follows it.
+    Line* lastLine()
+    {
+        for (auto s = sections.rbegin(); s != sections.rend(); ++s) {
+            if (!s->lines.empty())
+                return &s->lines.back();
+            if (s->hasHeader)
+                return &s->header;
+        }
+        return nullptr;
+    }
+
+    void write(QStringView sec, QStringView name, const QString& value)
+    {
+        const QString line = name.toString() + u'=' + storedValue(value);
+        const qsizetype si = findSection(sec);
+        if (si >= 0) {
+            Section& s = sections[size_t(si)];
+            const qsizetype ki = s.find(name);
+            if (ki >= 0) {
+                Line& k = s.lines[size_t(ki)];
+                const QString text = k.name().toString() + u'=' + storedValue(value);
+                if (text != k.text) {
+                    k.text = text;
+                    k.classify();
+                    changed = true;
+                }
+                return;
+            }
+            // After the section's last key line, or right after its header.
+            Line& before = s.lastKey >= 0 ? s.lines[size_t(s.lastKey)] : s.header;
+            if (before.end == LineEnd::None)
+                before.end = LineEnd::CrLf;
+            const qsizetype at = s.lastKey + 1;
+            s.lines.insert(s.lines.begin() + at, makeLine(line, LineEnd::CrLf));
+            s.lastKey = at;
+            // No key line follows the insertion, so no stored position moves.
+            if (s.keysBuilt)
+                s.keys.insert(folded(name), at);
+            changed = true;
+            return;
+        }
+        if (Line* last = lastLine(); last && last->end == LineEnd::None)
+            last->end = LineEnd::CrLf;
+        Section s;
+        s.hasHeader = true;
+        s.header = makeLine(u'[' + sec.toString() + u']', LineEnd::CrLf);
+        s.name = folded(sec);
+        s.lines.push_back(makeLine(line, LineEnd::CrLf));
+        s.lastKey = 0;
+        if (indexBuilt)
+            index.insert(s.name, qsizetype(sections.size()));
+        sections.push_back(std::move(s));
+        changed = true;
+    }
+
+    bool erase(QStringView sec)
+    {
+        const QString name = folded(sec);
+        const auto removed = std::erase_if(
+            sections, [&name](const Section& s) { return s.hasHeader && s.name == name; });
+        if (!removed)
+            return false;
+        indexBuilt = false;
+        changed = true;
+        return true;
+    }
+
+    bool remove(QStringView sec, QStringView key)
+    {
+        const qsizetype si = findSection(sec);
+        if (si < 0)
+            return false;
+        Section& s = sections[size_t(si)];
+        if (s.find(key) < 0)
+            return false;
+        const QString name = folded(key);
+        std::erase_if(s.lines, [&name](const Line& l) {
+            return l.kind == LineKind::Key && folded(l.name()) == name;
+        });
+        s.findLastKey();
+        s.keysBuilt = false;
+        changed = true;
+        return true;
+    }
+
+    // Writes the text once; throws the write error when the file refuses it.
+    void store(const QString& path)
+    {
+        if (state == State::Unreadable)
+            throw writeError(path);
+        const QString out = text();
+        TextEncoding enc = state == State::Missing || plainAscii ? encodingForNewText(out) : encoding;
+        if (enc == TextEncoding::Windows1252 && !fitsWindows1252(out))
+            enc = TextEncoding::Utf8;
+        QByteArray data;
+        try {
+            data = encodeText(out, enc);
+        } catch (const Error&) {
+            throw writeError(path);
+        }
+        // Windows-1252 bytes that pass as UTF-8 would read back as other text.
+        if (enc == TextEncoding::Windows1252 && hasHighByte(data)
+            && isValidUtf8(data.constData(), data.size())) {
+            enc = TextEncoding::Utf8;
+            data = out.toUtf8();
+        }
+        if (state == State::Read && data == bytes) {
+            // Nothing to rewrite; a read-only file still refuses the write.
+            if (!canWriteFile(path))
+                throw writeError(path);
+        } else {
+            writeFileAtomically(path, data, kWriteError);
+        }
+        state = State::Read;
+        bytes = std::move(data);
+        plainAscii = !hasHighByte(bytes);
+        encoding = enc;
+        changed = false;
+        mustWrite = false;
+    }
+
+    // Nothing to change, yet asked to write: refused as a write would be.
+    void checkWritable(const QString& path) const
+    {
+        if (state == State::Unreadable || !canWriteFile(path))
+            throw writeError(path);
+    }
+};
+
+IniFile::IniFile(const QString& path, Access access) : path_(path), access_(access)
+{
+    if (access_ == Routine)
+        doc_ = std::make_unique<Document>(Document::load(path_));
+}
+
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile&&) noexcept = default;
+IniFile& IniFile::operator=(IniFile&&) noexcept = default;
+
+bool IniFile::canHold(const QString& section, const QString& key, const QString& value)
+{
+    const QStringView name = trimBlanks(key);
+    return !hasLineBreak(section) && !hasLineBreak(key) && !hasLineBreak(value)
+        && !name.contains(u'=') && !name.startsWith(u'[');
+}
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
-    Contents c;
-    if (load(path_, c) != Load::Read)
+    std::optional<Document> own;
+    const Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    const qsizetype si = d.findSection(trimBlanks(section));
+    if (si < 0)
         return def;
-    const Place place = locate(c.decoded.text, trimBlanks(section), trimBlanks(key));
-    return place.key ? readValue(place.key->value) : def;
+    const Section& s = d.sections[size_t(si)];
+    const qsizetype ki = s.find(trimBlanks(key));
+    return ki < 0 ? def : readValue(s.lines[size_t(ki)].value());
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int def) const
@@ -300,29 +504,16 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    const QStringView sec = trimBlanks(section);
-    const QStringView name = trimBlanks(key);
-    if (!storable(sec, name, value))
+    if (!canHold(section, key, value))
         throw writeError(path_);
-    const Contents c = loadForChange(path_);
-    const QString& text = c.decoded.text;
-    const QString stored = storedValue(value);
-    const Place place = locate(text, sec, name);
-    QString out;
-    if (place.key) {
-        const Line& k = *place.key;
-        out = join({QStringView(text).first(k.start), k.name, u"=", stored,
-                    QStringView(text).sliced(k.end)});
-    } else if (place.header) {
-        const Line& after = place.lastKey ? *place.lastKey : *place.header;
-        const bool open = !endsLine(text, after);
-        out = join({QStringView(text).first(after.next), open ? u"\r\n" : u"", name, u"=", stored,
-                    u"\r\n", QStringView(text).sliced(after.next)});
-    } else {
-        const bool open = !text.isEmpty() && !text.endsWith(u'\n');
-        out = join({text, open ? u"\r\n" : u"", u"[", sec, u"]\r\n", name, u"=", stored, u"\r\n"});
-    }
-    store(path_, c, out);
+    std::optional<Document> own;
+    Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    if (d.state == Document::State::Unreadable)
+        throw writeError(path_);
+    d.write(trimBlanks(section), trimBlanks(key), value);
+    d.mustWrite = true;
+    if (!doc_)
+        d.store(path_);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -337,62 +528,28 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 void IniFile::eraseSection(const QString& section)
 {
-    const QStringView sec = trimBlanks(section);
-    const Contents c = loadForChange(path_);
-    const QString& text = c.decoded.text;
-    QString out;
-    out.reserve(text.size());
-    bool erasing = false;
-    bool erased = false;
-    qsizetype kept = 0;  // start of the text not yet copied
-    LineReader reader(text);
-    Line line;
-    while (reader.next(line)) {
-        if (line.kind == LineKind::Section) {
-            const bool match = sameName(line.name, sec);
-            if (match && !erasing)
-                out += QStringView(text).sliced(kept, line.start - kept);
-            else if (!match && erasing)
-                kept = line.start;
-            erasing = match;
-            erased = erased || match;
-        }
-    }
-    if (!erased)
+    std::optional<Document> own;
+    Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    if (d.state == Document::State::Unreadable)
+        throw writeError(path_);
+    const bool erased = d.erase(trimBlanks(section));
+    d.mustWrite = true;
+    if (doc_)
         return;
-    if (!erasing)
-        out += QStringView(text).sliced(kept);
-    store(path_, c, out);
+    if (erased)
+        d.store(path_);
+    else
+        d.checkWritable(path_);
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
+    std::optional<Document> own;
+    Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    if (!d.remove(trimBlanks(section), trimBlanks(key)) || doc_)
+        return;
     try {
-        const QStringView sec = trimBlanks(section);
-        const QStringView name = trimBlanks(key);
-        const Contents c = loadForChange(path_);
-        const QString& text = c.decoded.text;
-        QString out;
-        bool inSection = false;
-        bool removed = false;
-        qsizetype kept = 0;
-        LineReader reader(text);
-        Line line;
-        while (reader.next(line)) {
-            if (line.kind == LineKind::Section) {
-                if (inSection)
-                    break;
-                inSection = sameName(line.name, sec);
-            } else if (inSection && line.kind == LineKind::Key && sameName(line.name, name)) {
-                out += QStringView(text).sliced(kept, line.start - kept);
-                kept = line.next;
-                removed = true;
-            }
-        }
-        if (!removed)
-            return;
-        out += QStringView(text).sliced(kept);
-        store(path_, c, out);
+        d.store(path_);
     } catch (const Error&) {
         // A refused removal of a single key is not reported.
     }
@@ -400,10 +557,29 @@ void IniFile::deleteKey(const QString& section, const QString& key)
 
 bool IniFile::sectionExists(const QString& section) const
 {
-    Contents c;
-    if (load(path_, c) != Load::Read)
-        return false;
-    return locate(c.decoded.text, trimBlanks(section), std::nullopt).header.has_value();
+    std::optional<Document> own;
+    const Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    return d.findSection(trimBlanks(section)) >= 0;
+}
+
+void IniFile::commit()
+{
+    if (!doc_)
+        return;
+    Document& d = *doc_;
+    if (!d.changed) {
+        if (d.mustWrite)
+            d.checkWritable(path_);
+        d.mustWrite = false;
+        return;
+    }
+    try {
+        d.store(path_);
+    } catch (const Error&) {
+        if (d.mustWrite)
+            throw;
+        // Only key deletions were refused: not reported.
+    }
 }
 
 } // namespace platform

@@ -8,33 +8,49 @@
 //   taken as 32 bits, so 0xFFFFFFFF is -1); the whole value must be the number: text that is not
 //   a number ("abc", "12abc", "1.5", out of range) gives the default; Booleans are integers,
 //   true when not 0;
-// - ";" has no meaning (";x=1" is the key ";x"); the first of duplicate sections or keys wins;
-//   a line without "=" is no key; a line opens a section when it starts with "[" and holds a "]",
-//   and the name runs to the last "]" of the line; key lines before the first section belong
-//   to no section; a key name is the text before the first "=";
-// - every write goes to the file at once (read, change, atomic rewrite); a new key goes after
-//   the last key line of its section, a new section ("[name]" and the key line, no blank line
-//   before it) to the end of the file; new lines end in CR LF; untouched lines are kept byte for
-//   byte; a changed key line keeps its name and line end;
+// - a line ends at CR LF, LF or a lone CR; ";" has no meaning (";x=1" is the key ";x"); the first
+//   of duplicate sections or keys wins; a line without "=" is no key; a line opens a section when
+//   it starts with "[" and holds a "]", and the name runs to the last "]" of the line; key lines
+//   before the first section belong to no section; a key name is the text before the first "=";
+// - a new key goes after the last key line of its section, a new section ("[name]" and the key
+//   line, no blank line before it) to the end of the file; new lines end in CR LF; untouched
+//   lines are kept byte for byte; a changed key line keeps its name and line end;
 // - a value with outer blanks or tabs or enclosing quotes is written inside double quotes so it
 //   reads back unchanged;
 // - the file's text is UTF-8 when its bytes are valid UTF-8, otherwise Windows-1252, and it is
 //   written back in that encoding. A new file or one of plain ASCII takes Windows-1252 unless its
-//   new content needs a character Windows-1252 lacks (then UTF-8); a Windows-1252 file refuses a
-//   character it cannot hold.
-// Nothing is cached: each call reads the file anew. A missing or unreadable file reads as the
-// defaults; a file that exists but cannot be read is never overwritten. A refused write or
-// section erasure throws Error("Unable to write to <path>") and leaves the file as it was; so
-// does a write that the file's lines could not hold (a line break in a name or value, "=" in a
-// key name, a key name starting with "["). Writing the value the file already holds rewrites
-// nothing but is still refused for a read-only file. A refused key deletion is silent.
+//   new content needs a character Windows-1252 lacks. The whole file is written as UTF-8 instead
+//   when its text needs a character Windows-1252 lacks, or when its Windows-1252 bytes would read
+//   back as UTF-8 (so every line reads back as it was).
+//
+// Two kinds of access:
+// - EachCall (the profile functions' way): every call reads the file anew, and every write goes to
+//   the file at once (read, change, one atomic rewrite).
+// - Routine (one routine's access, e.g. the write-back at close): the file is read once, when the
+//   object is made; reads and writes work on its text in memory, and commit() writes the changed
+//   text once, atomically. A routine that ends without commit() leaves the file as it was.
+//
+// A missing or unreadable file reads as the defaults; a file that exists but cannot be read is
+// never overwritten. A refused write or section erasure throws Error("Unable to write to <path>")
+// and leaves the file as it was (in Routine mode: commit() throws); so does a write that the
+// file's lines could not hold (see canHold), at once in both modes. Writing the value the file
+// already holds rewrites nothing but is still refused for a read-only file, and so is erasing a
+// section that is not there. A refused key deletion is silent.
 #include <QString>
+
+#include <memory>
 
 namespace platform {
 
 class IniFile {
 public:
-    explicit IniFile(const QString& path);
+    enum Access { EachCall, Routine };
+
+    explicit IniFile(const QString& path, Access access = EachCall);
+    ~IniFile();
+    IniFile(IniFile&&) noexcept;
+    IniFile& operator=(IniFile&&) noexcept;
+
     const QString& path() const { return path_; }
 
     QString readString(const QString& section, const QString& key, const QString& def) const;
@@ -52,8 +68,20 @@ public:
 
     bool sectionExists(const QString& section) const;
 
+    // Routine: writes what the routine changed, once. Nothing happens when it made no write, erase
+    // or deletion; a routine whose only change was refused key deletions is not reported.
+    void commit();
+
+    // Whether a line of the file can hold the name and value and give them back unchanged (no line
+    // break anywhere, no "=" in the key, no key starting with "[").
+    static bool canHold(const QString& section, const QString& key, const QString& value);
+
+    struct Document;
+
 private:
     QString path_;
+    Access access_;
+    std::unique_ptr<Document> doc_;
 };
 
 } // namespace platform
