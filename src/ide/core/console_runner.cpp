@@ -35,6 +35,38 @@ constexpr size_t kReadSize = 256 * 1024;
 
 ConsoleRunnerHooks g_hooks;
 
+// The child of the run in progress, and when it was asked to end.
+pid_t g_runningPid = -1;
+bool g_endAsked = false;
+std::chrono::steady_clock::time_point g_endAskedAt;
+
+// SIGKILL once the grace time after SIGTERM is over; true when the run should stop reading.
+bool endDue()
+{
+    if (!g_endAsked)
+        return false;
+    if (std::chrono::steady_clock::now() - g_endAskedAt < std::chrono::milliseconds(kEndGraceMs))
+        return false;
+    ::kill(g_runningPid, SIGKILL);
+    return true;
+}
+
+class RunningChild {
+public:
+    explicit RunningChild(pid_t pid)
+    {
+        g_runningPid = pid;
+        g_endAsked = false;
+    }
+    ~RunningChild()
+    {
+        g_runningPid = -1;
+        g_endAsked = false;
+    }
+    RunningChild(const RunningChild&) = delete;
+    RunningChild& operator=(const RunningChild&) = delete;
+};
+
 // Abandoned children: each is waited for by a detached thread, so none stays a zombie. When no
 // thread can be had, the child is kept in a list and reaped at the start of a later run.
 std::atomic<int> g_abandoned{0};
@@ -198,6 +230,15 @@ void flushAndIdle(ConsoleOutput* output, const ConsoleRunnerHooks& hooks)
 
 void setConsoleRunnerHooks(ConsoleRunnerHooks hooks) { g_hooks = std::move(hooks); }
 
+void endRunningConsoleProgram()
+{
+    if (g_runningPid <= 0 || g_endAsked)
+        return;
+    g_endAsked = true;
+    g_endAskedAt = std::chrono::steady_clock::now();
+    ::kill(g_runningPid, SIGTERM);
+}
+
 int abandonedChildCount()
 {
     reapLeftChildren();
@@ -311,18 +352,30 @@ qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, Cons
     writeEnd.reset();
 
     const pid_t pid = child.pid;
+    const RunningChild running(pid);
     OutputSplitter splitter(programFileName(AppName), Output,
                             OnLine ? OutputSplitter::LineCallback(
                                          [&OnLine, pid](const QString& line) { OnLine(pid, line); })
                                    : OutputSplitter::LineCallback());
+    using Clock = std::chrono::steady_clock;
     const bool idle = bool(hooks.idle);
     const std::unique_ptr<char[]> buf(new char[kReadSize]);
+    // Also a child that never pauses its output lets the idle hook run.
+    auto nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
     for (;;) {
         if (idle) {
+            if (Clock::now() >= nextIdle) {
+                flushAndIdle(Output, hooks);
+                nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
+            }
+            // Ended and killed: what it or its own children still write is not awaited.
+            if (endDue())
+                break;
             pollfd p{readEnd.get(), POLLIN, 0};
             const int r = ::poll(&p, 1, kIdleIntervalMs);
             if (r == 0) {
                 flushAndIdle(Output, hooks);
+                nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
                 continue;
             }
             if (r < 0 && errno == EINTR)
@@ -337,9 +390,8 @@ qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, Cons
     }
 
     // The output has ended: wait for the child's end, at most kExitWaitMs.
-    using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    auto nextIdle = start + std::chrono::milliseconds(kIdleIntervalMs);
+    nextIdle = start + std::chrono::milliseconds(kIdleIntervalMs);
     qint32 code = kStillActive;
     double step = 0.25;
     for (;;) {
@@ -361,6 +413,7 @@ qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, Cons
         const auto now = Clock::now();
         if (now - start >= std::chrono::milliseconds(kExitWaitMs))
             break;
+        endDue();
         if (idle && now >= nextIdle) {
             flushAndIdle(Output, hooks);
             nextIdle = now + std::chrono::milliseconds(kIdleIntervalMs);

@@ -16,8 +16,8 @@ struct ConsoleRunnerHooks {
     // Called once per run, just before the child starts: let the application process the
     // messages waiting in its queue (so a log page chosen and an entry added just before show).
     std::function<void()> processMessages;
-    // Optional. Called about every 50 ms while the child's output is awaited and during the
-    // wait for its end, after the output list was flushed. Meant for repainting only (e.g.
+    // Optional. Called about every 50 ms while the child's output is awaited or read and during
+    // the wait for its end, after the output list was flushed. Meant for repainting only (e.g.
     // processEvents with ExcludeUserInputEvents); it must not start another run.
     std::function<void()> idle;
 };
@@ -44,6 +44,12 @@ void setConsoleRunnerHooks(ConsoleRunnerHooks hooks);
 // made. Nothing is added to Output when it throws.
 qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, ConsoleOutput* Output,
                          const ConsoleLineCallback& OnLine = {});
+
+// Ends the program of the run in progress (called from its idle hook, e.g. when the main window
+// closed): SIGTERM at once, SIGKILL when it is still there kEndGraceMs later. The run then stops
+// reading and returns without waiting for the rest of the output. Nothing happens between runs.
+void endRunningConsoleProgram();
+inline constexpr int kEndGraceMs = 2000;
 
 // Exit code reported for a child still running after the wait.
 inline constexpr qint32 kStillActive = 259;

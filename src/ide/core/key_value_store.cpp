@@ -2,7 +2,6 @@
 
 #include "platform/core/convert.h"
 #include "platform/core/error.h"
-#include "platform/core/ini_file.h"
 
 #include <QFileInfo>
 
@@ -21,6 +20,13 @@ QString chunkName(const QString& name, int index)
 
 } // namespace
 
+KeyValueStore::KeyValueStore(QString path, platform::IniFile::Access access)
+    : path_(std::move(path))
+{
+    if (access == platform::IniFile::Routine)
+        routine_.emplace(path_, platform::IniFile::Routine);
+}
+
 QString KeyValueStore::pathBeside(const QString& configPath)
 {
     return QFileInfo(configPath).absolutePath() + QStringLiteral("/registry.ini");
@@ -37,16 +43,43 @@ bool KeyValueStore::isValidKey(const QString& key)
     return true;
 }
 
+platform::IniFile KeyValueStore::access() const
+{
+    return platform::IniFile(path_, platform::IniFile::Routine);
+}
+
+// Runs fn on the routine's access; a single call commits its own change at once.
+template <typename Fn>
+void KeyValueStore::change(Fn&& fn)
+{
+    if (routine_) {
+        fn(*routine_);
+        return;
+    }
+    platform::IniFile ini = access();
+    fn(ini);
+    ini.commit();
+}
+
+void KeyValueStore::commit()
+{
+    if (routine_)
+        routine_->commit();
+}
+
 bool KeyValueStore::keyExists(const QString& key) const
 {
-    return isValidKey(key) && platform::IniFile(path_).sectionExists(key);
+    if (!isValidKey(key))
+        return false;
+    return routine_ ? routine_->sectionExists(key) : access().sectionExists(key);
 }
 
 std::optional<QString> KeyValueStore::readValue(const QString& key, const QString& name) const
 {
     if (!isValidKey(key))
         return std::nullopt;
-    const platform::IniFile ini(path_);
+    std::optional<platform::IniFile> own;
+    const platform::IniFile& ini = routine_ ? *routine_ : own.emplace(access());
     QString first = ini.readString(key, name, kMissing);
     if (first == kMissing)
         return std::nullopt;
@@ -64,34 +97,36 @@ void KeyValueStore::writeValue(const QString& key, const QString& name, const QS
 {
     if (!isValidKey(key))
         throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), path_));
-    platform::IniFile ini(path_);
-    int index = 1;
-    qsizetype pos = 0;
-    do {
-        ini.writeString(key, chunkName(name, index), encode(QStringView(value).mid(pos, kChunk)));
-        pos += kChunk;
-        ++index;
-    } while (pos < value.size());
-    // Drop the continuation lines of a longer earlier value.
-    while (ini.readString(key, chunkName(name, index), kMissing) != kMissing) {
-        ini.deleteKey(key, chunkName(name, index));
-        ++index;
-    }
+    change([&](platform::IniFile& ini) {
+        int index = 1;
+        qsizetype pos = 0;
+        do {
+            ini.writeString(key, chunkName(name, index), encode(QStringView(value).mid(pos, kChunk)));
+            pos += kChunk;
+            ++index;
+        } while (pos < value.size());
+        // Drop the continuation lines of a longer earlier value, in the same write.
+        while (ini.readString(key, chunkName(name, index), kMissing) != kMissing) {
+            ini.deleteKey(key, chunkName(name, index));
+            ++index;
+        }
+    });
 }
 
 void KeyValueStore::deleteValue(const QString& key, const QString& name)
 {
     if (!isValidKey(key))
         return;
-    platform::IniFile ini(path_);
-    for (int i = 1; ini.readString(key, chunkName(name, i), kMissing) != kMissing; ++i)
-        ini.deleteKey(key, chunkName(name, i));
+    change([&](platform::IniFile& ini) {
+        for (int i = 1; ini.readString(key, chunkName(name, i), kMissing) != kMissing; ++i)
+            ini.deleteKey(key, chunkName(name, i));
+    });
 }
 
 void KeyValueStore::deleteKey(const QString& key)
 {
     if (isValidKey(key))
-        platform::IniFile(path_).eraseSection(key);
+        change([&](platform::IniFile& ini) { ini.eraseSection(key); });
 }
 
 QString KeyValueStore::encode(QStringView value)

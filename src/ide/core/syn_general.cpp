@@ -905,8 +905,10 @@ QString attributeKey(const QString& key, const TSynHighlighterAttributes& attr)
 }
 } // namespace
 
-bool TSynGeneralSyn::ReadRegistry(const KeyValueStore& root, const QString& key)
+bool TSynGeneralSyn::ReadRegistry(const KeyValueStore& store, const QString& key)
 {
+    // One read of the store for the whole routine.
+    const KeyValueStore root(store.path(), platform::IniFile::Routine);
     if (!root.keyExists(key))
         return false;
     if (auto words = root.readValue(key, kKeyWordsValue))
@@ -925,11 +927,13 @@ bool TSynGeneralSyn::ReadRegistry(const KeyValueStore& root, const QString& key)
     return true;
 }
 
-bool TSynGeneralSyn::WriteRegistry(KeyValueStore& root, const QString& key)
+bool TSynGeneralSyn::WriteRegistry(KeyValueStore& store, const QString& key)
 {
     if (!KeyValueStore::isValidKey(key))
         return false;
     try {
+        // Every value goes into one atomic write at the end.
+        KeyValueStore root(store.path(), platform::IniFile::Routine);
         const std::string text = fKeyWords.text();
         root.writeValue(key, kKeyWordsValue, QString::fromLatin1(text.data(), qsizetype(text.size())));
         for (const auto& attr : fAttributes) {
@@ -938,6 +942,7 @@ bool TSynGeneralSyn::WriteRegistry(KeyValueStore& root, const QString& key)
             root.writeValue(sub, kBackground, QString::number(attr->Background()));
             root.writeValue(sub, kStyle, QString::number(attr->Style().bits()));
         }
+        root.commit();
     } catch (const platform::Error&) {
         return false;
     }

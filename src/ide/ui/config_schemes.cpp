@@ -360,15 +360,18 @@ int TFConfig::GuardarContraste(const QString& Nombre, int q)
         moveScheme(q, Contrastes_Guardados);
         q = Contrastes_Guardados;
     }
-    platform::IniFile ini(Ruta_Config);
+    // Name, section and count go to the file in one write.
+    platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
     writeStoredName(ini, q + 1, Nombre);
     writeScheme(ini, Nombre, Contrastes[q]);
     // Stored for the first time: the count goes to the file at once, so the scheme is listed at
     // the next start even when this run ends without the write-back.
-    if (q == Contrastes_Guardados) {
+    const bool first = q == Contrastes_Guardados;
+    if (first)
         writeStoredCount(ini, Contrastes_Guardados + 1);
+    ini.commit();
+    if (first)
         ++Contrastes_Guardados;
-    }
     return q;
 }
 
@@ -380,7 +383,8 @@ void TFConfig::btnEliminar_ContrasteClick()
     const QString name = Contraste->itemText(p);
     QStringList others = schemeNames();
     others.removeAt(p);
-    platform::IniFile ini(Ruta_Config);
+    // Section, names and count go to the file in one write; a refusal changes nothing.
+    platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
     // Never a fixed section, nor a section another entry of the list still uses.
     if (!sectionNameProblem(name) && findSchemeName(others, name) < 0)
         ini.eraseSection(name);
@@ -392,6 +396,7 @@ void TFConfig::btnEliminar_ContrasteClick()
         --stored;
     }
     writeStoredCount(ini, stored);
+    ini.commit();
     Contrastes_Guardados = stored;
 
     for (int i = p; i < Num_Contrastes - 1; ++i)

@@ -157,7 +157,7 @@ void TFConfig::buildSwitchPage()
 void TFConfig::FormCreate()
 {
     Lista_Palabras->setCurrentRow(0);
-    const platform::IniFile ini(Ruta_Config);
+    const platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
     edRuta_Tarqo->setText(ini.readString(kConfig, QStringLiteral("ruta_tarqo"), QString()));
     CheckA->setChecked(ini.readBool(kConfig, QStringLiteral("-a"), false));
     CheckG->setChecked(ini.readBool(kConfig, QStringLiteral("-g"), false));

@@ -66,7 +66,7 @@ TFCodigo_Inicial::TFCodigo_Inicial(QWidget* parent) : QDialog(parent)
 
 void TFCodigo_Inicial::FormCreate()
 {
-    const platform::IniFile ini(Ruta_Config);
+    const platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
     if (const std::optional<QStringList> stored = readStoredTemplate(ini))
         setTemplateLines(*stored);
 }

@@ -2,6 +2,8 @@
 
 #include <QListWidget>
 
+#include <algorithm>
+
 LogList::LogList(QListWidget* list) : list_(list) {}
 
 LogList::~LogList() { flush(); }
@@ -9,8 +11,12 @@ LogList::~LogList() { flush(); }
 void LogList::addEntry(const QString& text)
 {
     held_.append(text);
-    // Batches grow with the list, so the widget's own storage is copied a bounded number of times.
-    if (held_.size() >= kBatch && held_.size() >= (list_ ? list_->count() : 0))
+    if (held_.size() > kMaxEntries)
+        held_.removeFirst();
+    // Batches grow with the list (up to an eighth of the cap), so the widget's own storage is
+    // copied a bounded number of times.
+    const int listed = list_ ? std::min(list_->count(), kMaxEntries / 8) : 0;
+    if (held_.size() >= kBatch && held_.size() >= listed)
         flush();
 }
 
@@ -34,7 +40,12 @@ void LogList::flush()
 {
     if (held_.isEmpty())
         return;
-    if (list_)
+    if (list_) {
+        // The oldest entries make room first, all in one removal.
+        const int excess = list_->count() + int(held_.size()) - kMaxEntries;
+        if (excess > 0)
+            list_->model()->removeRows(0, std::min(excess, list_->count()));
         list_->addItems(held_);
+    }
     held_.clear();
 }

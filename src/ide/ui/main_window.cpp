@@ -361,13 +361,13 @@ void TFMain::FormCreate()
 
 void TFMain::readSettings()
 {
-    const platform::IniFile ini(Ruta_Config);
+    const platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
     DAbrirFileName = ini.readString(kReciente, QStringLiteral("ultimo_dir"), QString());
     Mostrar_Ventana_Errores->setChecked(ini.readBool(kConfig, QStringLiteral("ventana_errores"), true));
     Mostrar_Barra_Botones->setChecked(ini.readBool(kConfig, QStringLiteral("barra_botones"), true));
     Mostrar_Lista_Procesos->setChecked(ini.readBool(kConfig, QStringLiteral("lista_procesos"), true));
     setLogPanelHeight(std::max(0, ini.readInteger(kConfig, QStringLiteral("tamaño_panel_logs"), 137)));
-    Num_Recientes = ini.readInteger(kAux, QStringLiteral("r"), 0);
+    Num_Recientes = std::min(ini.readInteger(kAux, QStringLiteral("r"), 0), kMaxRecentEntries);
     for (int n = 1; n <= Num_Recientes; ++n)
         addRecentEntry(ini.readString(kReciente, QStringLiteral("reciente") + QString::number(n), QString()),
                        8 + n);
@@ -549,18 +549,26 @@ void TFMain::Guardar_comoClick()
 
 void TFMain::Guardar_todoClick()
 {
+    // Every window is tried; one error box then names each file that failed.
+    QStringList failures;
     for (THija* h : editors()) {
-        if (captionIsNamed(h->caption())) {
-            h->saveToFile(h->caption());
-            continue;
+        try {
+            if (captionIsNamed(h->caption())) {
+                h->saveToFile(h->caption());
+                continue;
+            }
+            const auto chosen = askSavePath();
+            if (!chosen)
+                continue;
+            h->saveToFile(*chosen);
+            renameWindowEntries(h->caption(), *chosen);
+            h->setCaption(*chosen);
+        } catch (const platform::Error& e) {
+            failures << e.message();
         }
-        const auto chosen = askSavePath();
-        if (!chosen)
-            continue;
-        h->saveToFile(*chosen);
-        renameWindowEntries(h->caption(), *chosen);
-        h->setCaption(*chosen);
     }
+    if (!failures.isEmpty())
+        throw platform::Error(failures.join(QLatin1Char('\r')));
 }
 
 void TFMain::renameWindowEntries(const QString& oldCaption, const QString& newCaption)
@@ -659,11 +667,21 @@ void TFMain::WebKestrune1Click() { platform::shell().open(kWebKestrune); }
 
 void TFMain::DescargartarqoClick() { platform::shell().open(kWebTarqo); }
 
-void TFMain::SalirClick() { close(); }
+void TFMain::SalirClick()
+{
+    // The save questions and the write-back as for the close box, but a refused write-back
+    // does not keep the program running.
+    exiting_ = true;
+    const bool closed = close();
+    exiting_ = false;
+    if (closed)
+        QCoreApplication::quit();
+}
 
 void TFMain::FormClose()
 {
-    platform::IniFile ini(Ruta_Config);
+    // One access for the whole write-back: the text changes in memory and is written once.
+    platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
     if (FConfig)
         FConfig->writeBackFolder(ini);
     ini.writeBool(kConfig, QStringLiteral("ventana_errores"), Mostrar_Ventana_Errores->isChecked());
@@ -674,33 +692,47 @@ void TFMain::FormClose()
         FConfig->writeBackSwitches(ini);
     if (FCodigo_Inicial)
         writeTemplate(ini, FCodigo_Inicial->templateLines());
-    ini.writeString(kReciente, QStringLiteral("ultimo_dir"), DAbrirFileName);
-    ini.writeInteger(kAux, QStringLiteral("r"), Num_Recientes);
+    // A path that no line can hold is left out: the key keeps its stored value.
+    const QString lastDir = QStringLiteral("ultimo_dir");
+    if (platform::IniFile::canHold(kReciente, lastDir, DAbrirFileName))
+        ini.writeString(kReciente, lastDir, DAbrirFileName);
     const QList<QAction*> items = Pryecto->actions();
+    QStringList recent;
+    int leftOut = 0;
     for (int n = 1; n <= Num_Recientes; ++n) {
         const int pos = 8 + n;
         const QString caption = pos < items.size() ? captionOf(items[pos]) : QString();
-        ini.writeString(kReciente, QStringLiteral("reciente") + QString::number(n), caption);
+        if (platform::IniFile::canHold(kReciente, QStringLiteral("reciente1"), caption))
+            recent << caption;
+        else
+            ++leftOut;
     }
+    ini.writeInteger(kAux, QStringLiteral("r"), Num_Recientes - leftOut);
+    for (int n = 1; n <= recent.size(); ++n)
+        ini.writeString(kReciente, QStringLiteral("reciente") + QString::number(n), recent[n - 1]);
     if (FConfig)
         FConfig->writeBackSchemes(ini);
+    ini.commit();
 }
 
 void TFMain::closeEvent(QCloseEvent* event)
 {
-    bool accepted = false;
+    bool agreed = false;
     platform::guardedCall([&] {
         for (THija* h : editors()) {
             if (!h->FormCloseQuery())
                 return;
         }
-        FormClose();
-        accepted = true;
+        agreed = true;
     });
-    if (accepted)
+    // The close box keeps the window open when the write-back is refused; Exit ends anyway.
+    const bool written = agreed && platform::guardedCall([&] { FormClose(); });
+    if (written || (agreed && exiting_)) {
+        stopToolRuns();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void TFMain::dragEnterEvent(QDragEnterEvent* event)

@@ -170,8 +170,12 @@ public:
     void DescargartarqoClick();
     void SalirClick();
 
-    // The settings write-back; throws platform::Error when a write is refused.
+    // The settings write-back, one write at its end; throws platform::Error when it is refused
+    // (the file then stays as it was).
     void FormClose();
+    // Recent entries read from the file beyond this are left out (a damaged count must not stall
+    // the start).
+    static constexpr int kMaxRecentEntries = 256;
 
     // The height of the log panel, also while it is hidden.
     int logPanelHeight() const { return panelHeight_; }
@@ -198,8 +202,12 @@ private:
     void applyLayoutToggles();
     // Runner hooks and the keyboard selection of the compiler log (defined with the tool-run code).
     void setUpToolRuns();
+    // After the close was accepted: the running tool is ended and no other one starts.
+    void stopToolRuns();
 
     int panelHeight_ = 137;
+    bool exiting_ = false;       // the close comes from Exit
+    bool toolsStopped_ = false;
 };
 
 extern TFMain* FMain;

@@ -122,13 +122,20 @@ void TFMain::setUpToolRuns()
             }));
 }
 
+void TFMain::stopToolRuns()
+{
+    toolsStopped_ = true;
+    if (g_toolRunning)
+        endRunningConsoleProgram();
+}
+
 void TFMain::ComplarEjecutarClick() { CompilarYEjecutar(true); }
 
 void TFMain::CompilarClick() { CompilarYEjecutar(false); }
 
 void TFMain::CompilarYEjecutar(bool Ejecutar_Despues)
 {
-    if (g_toolRunning || !FConfig)
+    if (g_toolRunning || toolsStopped_ || !FConfig)
         return;
     const QPointer<THija> editor = activeEditor();
     if (!editor)
@@ -156,6 +163,9 @@ void TFMain::CompilarYEjecutar(bool Ejecutar_Despues)
     Log_TQC->addItem(compilerLogLine(tqc, source));
     // Each switch and the path are arguments of their own, so a path with blanks stays one.
     const qint32 code = runTool(kCompilerFile, tqc.arguments + QStringList{source}, Log_TQC);
+    // The main window closed while the compiler ran: nothing more starts.
+    if (toolsStopped_)
+        return;
     switch (afterCompile(code, Ejecutar_Despues, lastEntry(Log_TQC))) {
     case AfterCompile::RunInterpreter:
         Paginas->setCurrentIndex(1);
@@ -173,7 +183,7 @@ void TFMain::CompilarYEjecutar(bool Ejecutar_Despues)
 
 void TFMain::EjecutarClick()
 {
-    if (g_toolRunning || !FConfig)
+    if (g_toolRunning || toolsStopped_ || !FConfig)
         return;
     THija* editor = activeEditor();
     if (!editor)
