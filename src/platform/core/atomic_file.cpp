@@ -2,11 +2,14 @@
 
 #include "platform/core/error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -17,6 +20,22 @@ namespace platform {
 
 namespace {
 
+testing::WriterCallHook g_callHook;
+
+// The error a test injects into the named call, or 0.
+int injected(const char* call) { return g_callHook ? g_callHook(call) : 0; }
+
+// Runs a system call unless the test hook makes it fail (-1 with the hook's errno).
+template <typename Call>
+auto sys(const char* name, Call&& call) -> decltype(call())
+{
+    if (const int e = injected(name)) {
+        errno = e;
+        return -1;
+    }
+    return call();
+}
+
 // Writable for this process and marked writable for someone: root passes every access check,
 // the permission bits still tell a read-only file or folder.
 bool writableEntry(const QFileInfo& fi)
@@ -24,6 +43,29 @@ bool writableEntry(const QFileInfo& fi)
     constexpr auto anyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return fi.isWritable() && (fi.permissions() & anyWrite);
+}
+
+// The path a chain of symbolic links leads to, also when its last link dangles (then the file
+// that a write creates); empty when the chain loops or cannot be read.
+QString followLinks(const QString& path)
+{
+    QString p = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QByteArray name = QFile::encodeName(p);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(name.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return {};
+        target.truncate(n);
+        const QString next = QFile::decodeName(target);
+        p = QDir::cleanPath(next.startsWith(QLatin1Char('/'))
+                                ? next
+                                : QFileInfo(p).absolutePath() + QLatin1Char('/') + next);
+    }
+    return {};
 }
 
 QFileInfo folderOf(const QFileInfo& fi)
@@ -36,7 +78,7 @@ QFileInfo folderOf(const QFileInfo& fi)
 bool writeAll(int fd, const char* data, qsizetype size, off_t offset)
 {
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
+        const ssize_t n = sys("pwrite", [&] { return ::pwrite(fd, data, static_cast<size_t>(size), offset); });
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -52,7 +94,7 @@ bool readAll(int fd, QByteArray& out)
 {
     char buf[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const ssize_t n = sys("read", [&] { return ::read(fd, buf, sizeof buf); });
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -77,7 +119,8 @@ public:
     bool close()
     {
         const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0;
+        const bool failed = injected("close") != 0;
+        return ::close(fd) == 0 && !failed;
     }
 
 private:
@@ -88,13 +131,14 @@ private:
 // and written back when the new ones cannot be written whole.
 void writeInPlace(const QByteArray& target, const QByteArray& data, const QString& message)
 {
-    Descriptor fd(::open(target.constData(), O_RDWR | O_CLOEXEC));
+    Descriptor fd(sys("open", [&] { return ::open(target.constData(), O_RDWR | O_CLOEXEC); }));
     QByteArray old;
     if (fd.get() < 0 || !readAll(fd.get(), old))
         throw Error(message);
     const auto put = [&fd](const QByteArray& bytes) {
         return writeAll(fd.get(), bytes.constData(), bytes.size(), 0)
-            && ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0;
+            && sys("ftruncate", [&] { return ::ftruncate(fd.get(), bytes.size()); }) == 0
+            && sys("fsync", [&] { return ::fsync(fd.get()); }) == 0;
     };
     if (!put(data)) {
         put(old);
@@ -104,8 +148,94 @@ void writeInPlace(const QByteArray& target, const QByteArray& data, const QStrin
         throw Error(message);
 }
 
-// Writes a new file beside the target and renames it over the target; the temporary file takes
-// the old file's permissions and, where allowed, its owner.
+// The temporary file's name beside the target: ".name.<random>".
+QByteArray temporaryName(const QByteArray& folder, const QByteArray& name)
+{
+    const quint32 tag = QRandomGenerator::global()->generate();
+    return folder + "/." + name + "." + QByteArray::number(tag, 36);
+}
+
+// Gives the new file the old file's permissions and, where allowed, its owner; then the data.
+bool fill(int fd, const struct stat* old, const QByteArray& data)
+{
+    if (old) {
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+            // Keeping the owner is best effort: only root may give a file away.
+        }
+        if (sys("fchmod", [&] { return ::fchmod(fd, old->st_mode & 07777); }) != 0)
+            return false;
+    }
+    return writeAll(fd, data.constData(), data.size(), 0)
+        && sys("fsync", [&] { return ::fsync(fd); }) == 0;
+}
+
+// Names a complete unnamed file; false when the system allows no name for it.
+bool linkUnnamed(int fd, const QByteArray& folder, const QByteArray& name, QByteArray& temp)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = temporaryName(folder, name);
+        // AT_EMPTY_PATH needs a privilege; the /proc path works for everyone where /proc is.
+        int r = sys("linkat", [&] { return ::linkat(fd, "", AT_FDCWD, temp.constData(), AT_EMPTY_PATH); });
+        if (r != 0 && errno != EEXIST)
+            r = sys("linkat", [&] {
+                return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW);
+            });
+        if (r == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// The new file written unnamed and given a name only when complete. Nothing when the file system
+// offers no unnamed files (or no way to name one): the caller writes a named file instead.
+std::optional<QByteArray> writeUnnamed(const QByteArray& folder, const QByteArray& name,
+                                       const struct stat* old, const QByteArray& data,
+                                       const QString& message)
+{
+    const int raw = sys("open", [&] { return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
+    if (raw < 0)
+        return std::nullopt;
+    Descriptor fd(raw);
+    if (!fill(fd.get(), old, data))
+        throw Error(message);
+    QByteArray temp;
+    if (!linkUnnamed(fd.get(), folder, name, temp))
+        return std::nullopt;
+    if (!fd.close()) {
+        ::unlink(temp.constData());
+        throw Error(message);
+    }
+    return temp;
+}
+
+// A named temporary file, filled and closed.
+QByteArray writeNamed(const QByteArray& folder, const QByteArray& name, const struct stat* old,
+                      const QByteArray& data, const QString& message)
+{
+    QByteArray temp;
+    int raw = -1;
+    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+        temp = temporaryName(folder, name);
+        raw = sys("open", [&] { return ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+        if (raw < 0 && errno != EEXIST)
+            break;
+    }
+    if (raw < 0)
+        throw Error(message);
+    Descriptor fd(raw);
+    bool ok = fill(fd.get(), old, data);
+    ok = fd.close() && ok;
+    if (!ok) {
+        ::unlink(temp.constData());
+        throw Error(message);
+    }
+    return temp;
+}
+
+// Writes a new file beside the target and renames it over the target.
 void writeAndRename(const QByteArray& target, const QByteArray& data, const QString& message)
 {
     struct stat old {};
@@ -114,41 +244,29 @@ void writeAndRename(const QByteArray& target, const QByteArray& data, const QStr
     const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(qMax<qsizetype>(slash, 1));
     const QByteArray name = target.mid(slash + 1).left(200);  // room for the suffix in NAME_MAX
 
-    QByteArray temp;
-    int raw = -1;
-    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-        const quint32 tag = QRandomGenerator::global()->generate();
-        temp = folder + "/." + name + "." + QByteArray::number(tag, 36);
-        raw = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (raw < 0 && errno != EEXIST)
-            break;
-    }
-    if (raw < 0)
-        throw Error(message);
-    Descriptor fd(raw);
-    bool ok = true;
-    if (exists) {
-        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
-            // Keeping the owner is best effort: only root may give a file away.
-        }
-        ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
-    }
-    ok = ok && writeAll(fd.get(), data.constData(), data.size(), 0) && ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
-    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::unlink(temp.constData());
+    std::optional<QByteArray> temp = writeUnnamed(folder, name, exists ? &old : nullptr, data, message);
+    if (!temp)
+        temp = writeNamed(folder, name, exists ? &old : nullptr, data, message);
+    if (sys("rename", [&] { return ::rename(temp->constData(), target.constData()); }) != 0) {
+        ::unlink(temp->constData());
         throw Error(message);
     }
 }
 
 } // namespace
 
+namespace testing {
+void setWriterCallHook(WriterCallHook hook) { g_callHook = std::move(hook); }
+} // namespace testing
+
 bool canWriteFile(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const QFileInfo fi(path);
+    const QString target = followLinks(path);
+    if (target.isEmpty())
+        return false;
+    const QFileInfo fi(target);
     if (fi.exists())
         return fi.isFile() && writableEntry(fi);
     const QFileInfo folder = folderOf(fi);
@@ -160,14 +278,17 @@ void writeFileAtomically(const QString& path, const QByteArray& data, const QStr
     const QString message = formatMessage(errorPattern, path);
     if (path.isEmpty())
         throw Error(message);
-    const QFileInfo fi(path);
+    // A link is written through: its target (created when the link dangles) is the file replaced.
+    const QString resolved = followLinks(path);
+    if (resolved.isEmpty())
+        throw Error(message);
+    const QFileInfo fi(resolved);
     const bool exists = fi.exists();
     if (exists && (!fi.isFile() || !writableEntry(fi)))
         throw Error(message);
     const QFileInfo folder = folderOf(fi);
     if (!folder.isDir())
         throw Error(message);
-    // A link is written through: its target is the file that is replaced.
     const QByteArray target =
         QFile::encodeName(exists ? fi.canonicalFilePath() : fi.absoluteFilePath());
     if (!writableEntry(folder)) {

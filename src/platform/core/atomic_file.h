@@ -1,6 +1,8 @@
 #pragma once
 // Whole-file writes that never truncate or half-write the old file: a temporary file in the
-// same folder, every write checked, then a rename over the target.
+// same folder, every write checked, then a rename over the target. The temporary file is made
+// unnamed (O_TMPFILE) and given its name only once it is complete, where the file system allows
+// it, so a kill part way leaves nothing behind; elsewhere it is a named file from the start.
 //
 // Writability follows the permission bits as well as access rights: a file or folder without a
 // write bit for anyone counts as read-only even for root, so a read-only Config.ini is refused
@@ -8,13 +10,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // Throws Error with the given message pattern (its %s becomes the path) on any failure;
 // the old file is left as it was. A target that exists but is not writable (or is not a regular
 // file) is refused. When the folder refuses new files but the existing file is writable, the file
 // is rewritten in place and its old bytes are put back if the write fails. The permissions of an
-// existing file are kept; a symbolic link is written through.
+// existing file are kept; a symbolic link is written through, to its target, which is created
+// when the link dangles.
 void writeFileAtomically(const QString& path, const QByteArray& data,
                          const QString& errorPattern = QStringLiteral("Unable to write to %s"));
 
@@ -25,5 +30,13 @@ bool canWriteFile(const QString& path);
 // Reads a whole file; throws Error("Could not open file %s"-style pattern) when it cannot.
 QByteArray readWholeFile(const QString& path,
                          const QString& errorPattern = QStringLiteral("Cannot open file \"%s\"."));
+
+namespace testing {
+// Test hook: called before each system call of the writer with the call's name ("open",
+// "fchmod", "pwrite", "fsync", "linkat", "rename", "close", ...). A result other than 0 makes the
+// call fail with that errno. An empty hook (the default) changes nothing.
+using WriterCallHook = std::function<int(const char* call)>;
+void setWriterCallHook(WriterCallHook hook);
+} // namespace testing
 
 } // namespace platform

@@ -2,9 +2,16 @@
 
 #include "platform/ui/guard.h"
 
+#include <csignal>
+
 namespace platform {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    ignoreFileSizeSignal();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
