@@ -1,5 +1,6 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/ui/application.h"
 
 #include "file_modes.h"
 #include "support/temp_dir.h"
@@ -12,6 +13,8 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using testsupport::ModeGuard;
@@ -180,4 +183,180 @@ TEST(AtomicFile, MessageFollowsThePattern)
     } catch (const platform::Error& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot create file \"") + path + QStringLiteral("\"."));
     }
+}
+
+namespace {
+
+// Installs the writer's call hook for one test and removes it afterwards.
+class CallHook {
+public:
+    explicit CallHook(platform::testing::WriterCallHook hook)
+    {
+        platform::testing::setWriterCallHook(std::move(hook));
+    }
+    ~CallHook() { platform::testing::setWriterCallHook({}); }
+    CallHook(const CallHook&) = delete;
+    CallHook& operator=(const CallHook&) = delete;
+};
+
+// The writer's system calls for one write, in order.
+std::vector<std::string> callsOf(const std::function<void()>& write)
+{
+    std::vector<std::string> calls;
+    CallHook hook([&calls](const char* call) {
+        calls.emplace_back(call);
+        return 0;
+    });
+    write();
+    return calls;
+}
+
+} // namespace
+
+TEST(AtomicFile, FailureAtEachSystemCallLeavesTheOldOrTheNewFileWhole)
+{
+    const QByteArray old = "old content\n";
+    const QByteArray fresh(100000, 'n');
+    struct Case {
+        const char* name;
+        bool exists;
+        bool readOnlyFolder;   // rewritten in place
+    };
+    const std::vector<Case> cases = {
+        {"new file", false, false},
+        {"replaced file", true, false},
+        {"file in a read-only folder", true, true},
+    };
+    for (const Case& c : cases) {
+        for (int error : {EIO, ENOSPC}) {
+            // Count the calls of a write that succeeds, then fail each of them in turn.
+            size_t total = 0;
+            {
+                TempDir dir;
+                const QString path = c.exists ? dir.write("f.ini", old) : dir.file("f.ini");
+                ModeGuard folder(dir.path(), c.readOnlyFolder ? 0555 : 0755);
+                total = callsOf([&] { platform::writeFileAtomically(path, fresh); }).size();
+            }
+            ASSERT_GT(total, 2u) << c.name;
+            for (size_t failing = 0; failing < total; ++failing) {
+                SCOPED_TRACE(std::string(c.name) + ", call " + std::to_string(failing));
+                TempDir dir;
+                const QString path = c.exists ? dir.write("f.ini", old) : dir.file("f.ini");
+                ModeGuard folder(dir.path(), c.readOnlyFolder ? 0555 : 0755);
+                size_t n = 0;
+                std::string failed;
+                bool told = false;
+                {
+                    CallHook hook([&](const char* call) {
+                        if (n++ != failing)
+                            return 0;
+                        failed = call;
+                        return error;
+                    });
+                    try {
+                        platform::writeFileAtomically(path, fresh);
+                    } catch (const platform::Error& e) {
+                        told = true;
+                        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path);
+                    }
+                }
+                SCOPED_TRACE(failed);
+                const QByteArray now = QFileInfo::exists(path) ? readFile(path) : QByteArray();
+                if (told)
+                    EXPECT_EQ(now, c.exists ? old : QByteArray());
+                else
+                    EXPECT_EQ(now, fresh);   // a way round the failure was found
+                EXPECT_EQ(entries(dir.path()), c.exists || !told ? QStringList{"f.ini"} : QStringList{});
+            }
+        }
+    }
+}
+
+TEST(AtomicFile, TemporaryFileHasNoNameUntilItIsComplete)
+{
+    TempDir dir;
+    const QString path = dir.write("f.ini", "old");
+    const int probe = ::open(QFile::encodeName(dir.path()).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "no unnamed files on this file system";
+    ::close(probe);
+    // While the data is written, the folder shows the old file only.
+    std::vector<QStringList> seen;
+    {
+        CallHook hook([&](const char* call) {
+            if (std::string(call) == "pwrite" || std::string(call) == "fsync")
+                seen.push_back(entries(dir.path()));
+            return 0;
+        });
+        platform::writeFileAtomically(path, QByteArray(200000, 'n'));
+    }
+    ASSERT_FALSE(seen.empty());
+    for (const QStringList& s : seen)
+        EXPECT_EQ(s, QStringList{"f.ini"});
+    EXPECT_EQ(readFile(path), QByteArray(200000, 'n'));
+    EXPECT_EQ(entries(dir.path()), QStringList{"f.ini"});
+}
+
+TEST(AtomicFile, DanglingLinkIsWrittenThroughToItsTarget)
+{
+    TempDir dir;
+    QDir(dir.path()).mkdir("real");
+    struct Case {
+        const char* name;
+        QString link;
+        QString linkTarget;   // as stored in the link
+        QString file;         // the file the write must create
+    };
+    const std::vector<Case> cases = {
+        {"absolute", dir.file("a.ini"), dir.file("real/a.ini"), dir.file("real/a.ini")},
+        {"relative", dir.file("b.ini"), "real/b.ini", dir.file("real/b.ini")},
+        {"chain", dir.file("c.ini"), "c2.ini", dir.file("real/c.ini")},
+    };
+    ASSERT_TRUE(QFile::link("real/c.ini", dir.file("c2.ini")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::symlink(QFile::encodeName(c.linkTarget).constData(), QFile::encodeName(c.link).constData()), 0);
+        EXPECT_TRUE(platform::canWriteFile(c.link));
+        platform::writeFileAtomically(c.link, "through");
+        EXPECT_TRUE(QFileInfo(c.link).isSymLink());
+        EXPECT_EQ(readFile(c.file), "through");
+    }
+    // A loop names no file.
+    ASSERT_EQ(::symlink("loop2", QFile::encodeName(dir.file("loop1")).constData()), 0);
+    ASSERT_EQ(::symlink("loop1", QFile::encodeName(dir.file("loop2")).constData()), 0);
+    EXPECT_FALSE(platform::canWriteFile(dir.file("loop1")));
+    expectRefused(dir.file("loop1"), "x");
+    EXPECT_TRUE(QFileInfo(dir.file("loop1")).isSymLink());
+}
+
+TEST(AtomicFile, FileSizeLimitGivesAnErrorInsteadOfEndingTheProgram)
+{
+    // The program's start ignores SIGXFSZ.
+    struct sigaction now {};
+    ::sigaction(SIGXFSZ, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+
+    // A process with the default action that calls the start's function: the write fails, the
+    // process goes on and the old file stays.
+    TempDir dir;
+    const QString path = dir.write("big.prg", "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        platform::ignoreFileSizeSignal();
+        rlimit lim{50000, 50000};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        bool refused = false;
+        try {
+            platform::writeFileAtomically(path, QByteArray(108000, 'x'));
+        } catch (const platform::Error&) {
+            refused = true;
+        }
+        ::_exit(refused && readFile(path) == "old" && entries(dir.path()) == QStringList{"big.prg"} ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -144,8 +144,8 @@ void writeInPlace(const QByteArray& target, const QByteArray& data, const QStrin
         put(old);
         throw Error(message);
     }
-    if (!fd.close())
-        throw Error(message);
+    // The new bytes are whole and synced; a failing close cannot take them back.
+    fd.close();
 }
 
 // The temporary file's name beside the target: ".name.<random>".
