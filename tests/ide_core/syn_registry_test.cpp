@@ -5,7 +5,11 @@
 
 #include "support/temp_dir.h"
 
+#include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+
+#include <map>
+#include <string>
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +128,68 @@ TEST(SynRegistry, RefusedWriteGivesFalse)
     TSynGeneralSyn syn;
     EXPECT_FALSE(syn.WriteRegistry(store, kKey));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Counts the writer's renames (one per write) and can fail the next one.
+class WriteCount {
+public:
+    WriteCount()
+    {
+        platform::testing::setWriterCallHook([this](const char* call) {
+            if (std::string(call) != "rename")
+                return 0;
+            ++writes;
+            return failRename ? EIO : 0;
+        });
+    }
+    ~WriteCount() { platform::testing::setWriterCallHook({}); }
+    WriteCount(const WriteCount&) = delete;
+    WriteCount& operator=(const WriteCount&) = delete;
+    int writes = 0;
+    bool failRename = false;
+};
+
+TEST(SynRegistry, EachChangeIsOneWrite)
+{
+    testsupport::TempDir dir;
+    KeyValueStore store(dir.file("registry.ini"));
+    const QString longer(900, QLatin1Char('o'));
+    const QString shorter(300, QLatin1Char('n'));
+    {
+        WriteCount count;
+        store.writeValue(kKey, QStringLiteral("v"), longer);
+        EXPECT_EQ(count.writes, 1);
+    }
+    // A refused write of a shorter value leaves the longer one whole, and says so.
+    {
+        WriteCount count;
+        count.failRename = true;
+        EXPECT_THROW(store.writeValue(kKey, QStringLiteral("v"), shorter), platform::Error);
+    }
+    EXPECT_EQ(store.readValue(kKey, QStringLiteral("v")), longer);
+    {
+        WriteCount count;
+        store.writeValue(kKey, QStringLiteral("v"), shorter);
+        EXPECT_EQ(count.writes, 1);
+    }
+    EXPECT_EQ(store.readValue(kKey, QStringLiteral("v")), shorter);
+
+    // The highlighter's whole store is one write; a refused one changes nothing.
+    TSynGeneralSyn syn;
+    syn.KeyWords().add("PROCESS");
+    {
+        WriteCount count;
+        EXPECT_TRUE(syn.WriteRegistry(store, kKey));
+        EXPECT_EQ(count.writes, 1);
+    }
+    const QByteArray before = testsupport::readFile(store.path());
+    syn.KeyAttri().setForeground(clGreen);
+    {
+        WriteCount count;
+        count.failRename = true;
+        EXPECT_FALSE(syn.WriteRegistry(store, kKey));
+    }
+    EXPECT_EQ(testsupport::readFile(store.path()), before);
 }
 
 } // namespace
