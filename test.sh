@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build's tests, a short run of
-# each fuzz target, then the whole suite again under AddressSanitizer and UBSan.
+# each fuzz target (in parallel), then the whole suite again under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -11,17 +11,32 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
-echo "== fuzz (short runs)"
+echo "== fuzz (${FUZZ_SECONDS:-60} s per target, $jobs at a time)"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
-for f in build-fuzz/fuzz/fuzz_*; do
-  [ -f "$f" ] && [ -x "$f" ] || continue
-  corpus=build-fuzz/corpus/$(basename "$f" | sed 's/^fuzz_//')
+mkdir -p build-fuzz/logs
+# fuzz_one TARGET: one run over its growing corpus, seeded from fuzz/corpus/<name> when there is one.
+fuzz_one() {
+  local f=$1 name
+  name=$(basename "$f" | sed 's/^fuzz_//')
+  local corpus=build-fuzz/corpus/$name log=build-fuzz/logs/$name.log
   mkdir -p "$corpus"
-  echo "-- $(basename "$f")"
-  "$f" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" 2>&1 | tail -n 2
-done
+  local seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+  if "$f" -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=0 "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+    echo "-- $name: $(tail -n 1 "$log")"
+  else
+    echo "-- $name: FAILED"
+    tail -n 40 "$log"
+    return 1
+  fi
+}
+export -f fuzz_one
+export FUZZ_SECONDS
+# Every target, also ones added later; nproc of them at a time.
+find build-fuzz/fuzz -maxdepth 1 -name 'fuzz_*' -type f -perm -u+x -print0 | sort -z |
+  xargs -0 -r -n 1 -P "$jobs" bash -c 'fuzz_one "$1"' _
 
 echo "== sanitizer build and test"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BENCH=OFF >/dev/null

@@ -1,5 +1,5 @@
-// Profile reader on arbitrary files: reads stay bounded, and a write, a key deletion and a section
-// erasure change only what they name.
+// Profile reader on arbitrary files: reads stay bounded, a write, a key deletion and a section
+// erasure change only what they name, and the same changes made in one routine read back alike.
 #include "platform/core/error.h"
 #include "platform/core/ini_file.h"
 
@@ -83,6 +83,14 @@ void sameOutside(const std::vector<QString>& before, const std::vector<QString>&
     }
 }
 
+void put(const QString& path, const uint8_t* data, size_t size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -90,12 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 64 * 1024)
         return 0;
     const QString path = fuzzFile();
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
+    put(path, data, size);
     platform::IniFile ini(path);
     for (const Probe& p : probes()) {
         ini.sectionExists(p.section);
@@ -125,6 +128,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(false);
     }
     check(!ini.sectionExists(QStringLiteral("aux")));
-    sameOutside(deleted, readAll(ini), QStringLiteral("aux"), QString());
+    const std::vector<QString> erased = readAll(ini);
+    sameOutside(deleted, erased, QStringLiteral("aux"), QString());
+
+    // The same changes in one routine, written once.
+    put(path, data, size);
+    try {
+        platform::IniFile routine(path, platform::IniFile::Routine);
+        routine.writeString(QStringLiteral("aux"), QStringLiteral("c"), QStringLiteral(" 5 "));
+        routine.deleteKey(QStringLiteral("config"), QStringLiteral("ruta_tarqo"));
+        routine.eraseSection(QStringLiteral("aux"));
+        check(readAll(routine) == erased);
+        routine.commit();
+    } catch (const platform::Error&) {
+        check(false);
+    }
+    check(readAll(ini) == erased);
     return 0;
 }
