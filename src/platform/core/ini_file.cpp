@@ -37,6 +37,8 @@ QStringView trimBlanks(QStringView s)
 // The form in which names are compared: letter case folded.
 QString folded(QStringView name) { return name.toString().toCaseFolded(); }
 
+bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
 enum class LineKind : quint8 { Other, Section, Key };
 enum class LineEnd : quint8 { None, Lf, CrLf, Cr };
 
@@ -54,7 +56,8 @@ QStringView endText(LineEnd e)
 // One line of the file, without its line end; name and value are the trimmed parts of a section
 // header (name only) or a key line.
 struct Line {
-    QString text;
+    QStringView text;   // into the file's text as read, or into own
+    QString own;        // the text of a line made or changed here
     LineEnd end = LineEnd::None;
     LineKind kind = LineKind::Other;
     qsizetype nameAt = 0;
@@ -62,12 +65,19 @@ struct Line {
     qsizetype valueAt = 0;
     qsizetype valueSize = 0;
 
-    QStringView name() const { return QStringView(text).sliced(nameAt, nameSize); }
-    QStringView value() const { return QStringView(text).sliced(valueAt, valueSize); }
+    QStringView name() const { return text.sliced(nameAt, nameSize); }
+    QStringView value() const { return text.sliced(valueAt, valueSize); }
+
+    void setText(QString t)
+    {
+        own = std::move(t);
+        text = own;
+        classify();
+    }
 
     void classify()
     {
-        const QStringView all(text);
+        const QStringView all = text;
         const QStringView t = trimBlanks(all);
         const auto place = [&all](QStringView part, qsizetype& at, qsizetype& size) {
             at = part.isEmpty() ? 0 : part.data() - all.data();
@@ -95,7 +105,16 @@ struct Line {
 Line makeLine(QString text, LineEnd end)
 {
     Line l;
-    l.text = std::move(text);
+    l.end = end;
+    l.setText(std::move(text));
+    return l;
+}
+
+// A line of the text as read; the text outlives it.
+Line viewLine(QStringView text, LineEnd end)
+{
+    Line l;
+    l.text = text;
     l.end = end;
     l.classify();
     return l;
@@ -110,9 +129,10 @@ struct Section {
     std::vector<Line> lines;
     qsizetype lastKey = -1;   // index of the last key line
 
-    // The first line of each key name, built when first needed.
+    // The first line of each key name, built at the second look-up (a single look-up scans).
     mutable QHash<QString, qsizetype> keys;
     mutable bool keysBuilt = false;
+    mutable bool lookedUp = false;
 
     void findLastKey()
     {
@@ -126,6 +146,13 @@ struct Section {
 
     qsizetype find(QStringView key) const
     {
+        if (!keysBuilt && !lookedUp) {
+            lookedUp = true;
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (lines[i].kind == LineKind::Key && sameName(lines[i].name(), key))
+                    return qsizetype(i);
+            return -1;
+        }
         if (!keysBuilt) {
             keys.clear();
             for (size_t i = 0; i < lines.size(); ++i)
@@ -221,13 +248,15 @@ struct IniFile::Document {
     bool plainAscii = true;
     TextEncoding encoding = TextEncoding::Windows1252;
     bool byteOrderMark = false;
+    QString source;   // the decoded text; lines not changed are views into it
     std::vector<Section> sections;
 
     bool changed = false;     // the text differs from the bytes read
     bool mustWrite = false;   // a write or erasure was asked for (reported when refused)
 
-    mutable QHash<QString, qsizetype> index;   // first section of each name
+    mutable QHash<QString, qsizetype> index;   // first section of each name, from the 2nd look-up
     mutable bool indexBuilt = false;
+    mutable bool lookedUp = false;
 
     static Document load(const QString& path)
     {
@@ -247,7 +276,8 @@ struct IniFile::Document {
         DecodedText decoded = decodeText(bytes);
         d.encoding = decoded.encoding;
         d.bytes = std::move(bytes);
-        d.parse(decoded.text);
+        d.source = std::move(decoded.text);
+        d.parse(d.source);
         return d;
     }
 
@@ -274,7 +304,7 @@ struct IniFile::Document {
                 end = crlf ? LineEnd::CrLf : LineEnd::Cr;
                 next = e + (crlf ? 2 : 1);
             }
-            Line line = makeLine(text.sliced(pos, e - pos).toString(), end);
+            Line line = viewLine(text.sliced(pos, e - pos), end);
             if (line.kind == LineKind::Section) {
                 Section s;
                 s.hasHeader = true;
@@ -320,6 +350,13 @@ struct IniFile::Document {
 
     qsizetype findSection(QStringView name) const
     {
+        if (!indexBuilt && !lookedUp) {
+            lookedUp = true;
+            for (size_t i = 0; i < sections.size(); ++i)
+                if (sections[i].hasHeader && sameName(sections[i].header.name(), name))
+                    return qsizetype(i);
+            return -1;
+        }
         if (!indexBuilt) {
             index.clear();
             for (size_t i = 0; i < sections.size(); ++i)
@@ -355,8 +392,7 @@ struct IniFile::Document {
                 Line& k = s.lines[size_t(ki)];
                 const QString text = k.name().toString() + u'=' + storedValue(value);
                 if (text != k.text) {
-                    k.text = text;
-                    k.classify();
+                    k.setText(text);
                     changed = true;
                 }
                 return;
