@@ -295,13 +295,13 @@ void TFMain::buildClientArea()
     Panel_Procesos = new QFrame(central);
     Panel_Procesos->setObjectName(QStringLiteral("Panel_Procesos"));
     static_cast<QFrame*>(Panel_Procesos)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel_Procesos->setFixedHeight(28);
+    Panel_Procesos->setFixedHeight(scaleY(28));
     Label1 = new QLabel(QStringLiteral("Process.:"), Panel_Procesos);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(4, 7);
+    Label1->move(scaleX(4), scaleY(7));
     Procesos = new QComboBox(Panel_Procesos);
     Procesos->setObjectName(QStringLiteral("Procesos"));
-    Procesos->setGeometry(60, 3, 347, 22);
+    Procesos->setGeometry(scaled(QRect(60, 3, 347, 22)));
     Procesos->setFocusPolicy(Qt::ClickFocus);
     Procesos->setEditable(false);
     connect(Procesos, &QComboBox::activated, this, platform::guarded([this](int) { ProcesosChange(); }));
