@@ -154,8 +154,7 @@ TEST_F(EditorWindowTest, BookmarkShowsItsNumberAndGoesWhenClearedOrMoved)
     THija* h = openFocused(QStringLiteral("m.prg"), "a\r\nb\r\nc\r\nd\r\ne\r\n");
     QsciScintilla* e = h->Codigo;
     EXPECT_GT(e->marginWidth(1), 0);
-    const int marker = int(e->SendScintilla(QsciScintillaBase::SCI_MARKERSYMBOLDEFINED, 4));
-    EXPECT_EQ(marker, QsciScintillaBase::SC_MARK_CHARACTER + '3');
+    EXPECT_EQ(e->SendScintilla(QsciScintillaBase::SCI_MARKERSYMBOLDEFINED, 4), QsciScintillaBase::SC_MARK_RGBAIMAGE);
 
     e->setCursorPosition(2, 0);
     key(Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);

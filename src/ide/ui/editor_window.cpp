@@ -14,7 +14,9 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 #include <Qsci/qscicommand.h>
@@ -153,18 +155,26 @@ void THija::configureEditor(QsciScintilla* e)
     e->setMarginLineNumbers(0, true);
     e->setMarginsBackgroundColor(QColor(0xC0, 0xC0, 0xC0));
     e->setMarginsFont(font);
-    // The bookmark margin: each set bookmark shows its digit.
+    // The bookmark margin: each set bookmark shows its digit, white on navy.
+    const QFontMetrics fm(font);
+    const QSize tile(fm.horizontalAdvance(QLatin1Char('0')) + 4, fm.height());
     int mask = 0;
     for (int n = 0; n < 10; ++n) {
         const int marker = kFirstBookmarkMarker + n;
-        e->markerDefine(char('0' + n), marker);
-        e->setMarkerForegroundColor(Qt::white, marker);
-        e->setMarkerBackgroundColor(QColor(0x00, 0x00, 0x80), marker);
+        QImage img(tile, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.fillRect(img.rect(), QColor(0x00, 0x00, 0x80));
+        p.setPen(Qt::white);
+        p.setFont(font);
+        p.drawText(img.rect(), Qt::AlignCenter, QString::number(n));
+        p.end();
+        e->markerDefine(img, marker);
         mask |= 1 << marker;
     }
     e->setMarginType(kBookmarkMargin, QsciScintilla::SymbolMargin);
     e->setMarginMarkerMask(kBookmarkMargin, mask);
-    e->setMarginWidth(kBookmarkMargin, QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) + 6);
+    e->setMarginWidth(kBookmarkMargin, tile.width() + 2);
     e->setMarginSensitivity(kBookmarkMargin, false);
     e->setMarginMarkerMask(0, 0);
     e->setMarginWidth(2, 0);
