@@ -37,6 +37,8 @@ TEST(Pictures, EveryIndexHasItsOwnDrawing)
             ASSERT_EQ(img.size(), QSize(size, size)) << index;
             EXPECT_GT(drawnShare(img), 0.15) << index << " at " << size;
         }
+        // Drawings scale to any size the tool bar asks for (a small bitmap would not grow).
+        EXPECT_EQ(icon.pixmap(48, 48).size(), QSize(48, 48)) << index;
         const QImage img = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
         const QByteArray bytes(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes());
         EXPECT_TRUE(seen.insert(bytes).second) << "index " << index << " looks like another";

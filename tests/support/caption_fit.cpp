@@ -63,18 +63,27 @@ QString shownPart(const QString& caption)
     return caption.left(n);
 }
 
+// The part of a group box the style gives to sub, as it draws the box.
+QRect groupPart(const QGroupBox* g, QStyle::SubControl sub)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    if (g->isCheckable())
+        opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+    opt.textAlignment = g->alignment();
+    return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, sub, g);
+}
+
 // A captioned control inside a group box must sit below its title, within its frame.
 void checkInsideGroup(QStringList& out, QWidget* w, const QString& caption)
 {
     auto* g = qobject_cast<QGroupBox*>(w->parentWidget());
     if (!g)
         return;
-    QStyleOptionGroupBox opt;
-    opt.initFrom(g);
-    opt.text = g->title();
-    opt.lineWidth = 1;
-    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    const QRect inside = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, g);
+    const QRect inside = groupPart(g, QStyle::SC_GroupBoxContents);
     if (!inside.contains(w->geometry()))
         out << QStringLiteral("%1 \"%2\": sits on its group box's frame (%3,%4 %5x%6 outside %7,%8 %9x%10)")
                    .arg(nameOf(w), caption)
@@ -142,15 +151,7 @@ void checkWidget(QStringList& out, QWidget* w)
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
         if (g->title().isEmpty())
             return;
-        QStyleOptionGroupBox opt;
-        opt.initFrom(g);
-        opt.text = g->title();
-        opt.lineWidth = 1;
-        opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-        if (g->isCheckable())
-            opt.subControls |= QStyle::SC_GroupBoxCheckBox;
-        opt.textAlignment = g->alignment();
-        const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+        const QRect label = groupPart(g, QStyle::SC_GroupBoxLabel);
         // The title's room: from where it starts to the box's right edge.
         const int has = g->width() - label.left();
         const int needs = textWidth(fm, shownPart(g->title()));
