@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real Kestrune under Xvfb, opens a .prg through the open dialog, types, saves with
-# Ctrl+G, compiles and runs it with F10 through fake tools, then compiles again with a compiler
-# that reports an error line, and closes the main window with its close box; then checks the file
-# and Config.ini.
+# Ctrl+G, jumps with Ctrl+Shift+B from a "(" to its ")" in the coloured text, sets, uses and
+# clears a bookmark, compiles and runs it with F10 through fake tools, then compiles again with a
+# compiler that reports an error line, and closes the main window with its close box; then checks
+# the file and Config.ini.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 
@@ -20,10 +21,14 @@ printf '[config]\r\nruta_tarqo=%s/\r\n' "$work/tools" >"$work/app/Config.ini"
 prg=$work/src/demo.prg
 {
   printf 'program demo;\r\nbegin\r\n'
-  for i in $(seq 3 118); do printf '    // linea %d\r\n' "$i"; done
+  printf 'f(a, (b + c)) /* ) */;\r\n'
+  for i in $(seq 4 118); do printf '    // linea %d\r\n' "$i"; done
   printf 'end\r\n'
 } >"$prg"
-{ printf '// typed\r\n'; cat "$prg"; } >"$work/expected.prg"
+# The jump puts X before the ")" that matches the first "("; the bookmark brings the caret back
+# for B; once cleared, Ctrl+1 stays at the end, where E goes.
+{ printf '// typed\r\n'; sed -e 's|^f(a, (b + c)) /\* ) \*/;|Bf(a, (b + c)X) /* ) */;|' -e 's|^end\r$|endE\r|' "$prg"; } \
+  >"$work/expected.prg"
 
 # wait_file PATH: waits up to 15 s for a file to appear.
 wait_file() {
@@ -58,6 +63,19 @@ xdotool key ctrl+g
 sleep 0.5
 xdotool windowmove "$main" 0 0; xdotool windowsize "$main" 1200 860; sleep 0.5
 screenshot kestrune_main
+
+xdotool key ctrl+Home Down Down Down Home Right
+xdotool key ctrl+shift+b
+xdotool type "X"
+xdotool key ctrl+shift+1 ctrl+End ctrl+1
+xdotool type "B"
+sleep 0.3
+screenshot kestrune_bookmark
+xdotool key ctrl+shift+1 ctrl+End ctrl+1
+xdotool type "E"
+sleep 0.3
+xdotool key ctrl+g
+sleep 0.5
 
 # F10 on the saved file: the compiler gets the source, the interpreter the .dcb beside it.
 xdotool key F10

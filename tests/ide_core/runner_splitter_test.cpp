@@ -66,9 +66,18 @@ std::vector<SplitCase> splitCases()
         {"no_output", "", {}},
         {"utf8_line", "a\xC3\xB1o \xE2\x82\xAC\r\n", {add(p(QStringLiteral(u"año €")))}},
         {"windows1252_line", "a\xF1o \x80\r\n", {add(p(QStringLiteral(u"año €")))}},
-        // The limit counts bytes: a UTF-8 character across it is split and each part decoded alone.
+        // The limit counts bytes; a UTF-8 character across it starts the next entry.
         {"utf8_across_the_limit", QByteArray(255, 'a') + "\xC3\xB1\r\n",
-         {add(p(QString(255, 'a') + QStringLiteral(u"Ã"))), add(p(QStringLiteral(u"±")))}},
+         {add(p(QString(255, 'a'))), add(p(QStringLiteral(u"ñ")))}},
+        {"utf8_euros_across_the_limit", QByteArray("\xE2\x82\xAC").repeated(100) + "\r\n",
+         {add(p(QString(85, QChar(0x20AC)))), add(p(QString(15, QChar(0x20AC))))}},
+        {"utf8_four_bytes_across_the_limit", QByteArray(254, 'a') + "\xF0\x9F\x98\x80z\r\n",
+         {add(p(QString(254, 'a'))), add(p(QStringLiteral(u"😀z")))}},
+        {"utf8_ending_on_the_limit", QByteArray(254, 'a') + "\xC3\xB1z\r\n",
+         {add(p(QString(254, 'a') + QStringLiteral(u"ñ"))), add(p(QStringLiteral("z")))}},
+        // Windows-1252 text is cut at 256 bytes, as before.
+        {"windows1252_across_the_limit", QByteArray(250, 'a') + "\xF1" + QByteArray(9, 'b') + "\r\n",
+         {add(p(QString(250, 'a') + QStringLiteral(u"ñ") + QString(5, 'b'))), add(p(QString(4, 'b')))}},
     };
 }
 

@@ -67,6 +67,29 @@ TEST(SourceEncoding, CharacterOutsideWindows1252RefusesTheSave)
     EXPECT_EQ(testsupport::readFile(path), QByteArray("old\r\n"));
 }
 
+// The refusal names the character and the line it is on, whatever the line ends.
+TEST(SourceEncoding, RefusalNamesTheCharacterAndItsLine)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a\u03A9", "Line 1 holds the character \"\u03A9\" (U+03A9)"},
+        {"a\r\nb\r\n\u00F1 \u4E2D", "Line 3 holds the character \"\u4E2D\" (U+4E2D)"},
+        {"a\nb\n\nc\U0001F600", "Line 4 holds the character \"\U0001F600\" (U+1F600)"},
+        {"a\rb\u0100", "Line 2 holds the character \"\u0100\" (U+0100)"},
+    };
+    for (const Case& c : cases) {
+        try {
+            encodeSource(QByteArray(c.text), true, platform::TextEncoding::Windows1252);
+            ADD_FAILURE() << c.text << ": no error";
+        } catch (const platform::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.expected))) << e.message().toStdString();
+        }
+    }
+}
+
 TEST(SourceFile, UnreadableFileRaises)
 {
     testsupport::TempDir dir;

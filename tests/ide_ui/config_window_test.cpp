@@ -30,7 +30,7 @@ const QString kNoticeTail =
 const QString kBadFolder =
     QStringLiteral("The needed tarqo files tqi, tqc, fpg and map could not be found in this folder.");
 const QString kBrowserTitle =
-    QStringLiteral("Locate the directory which contains the tarqo files\r(tqi, tqc, fpg y map)");
+    QStringLiteral("Locate the directory which contains the tarqo files (tqi, tqc, fpg y map)");
 
 class Settings : public testsupport::MainWindowTest {
 protected:

@@ -1,3 +1,4 @@
+#include "ide/ui/window_frame.h"
 #include "ide/ui/goto_line.h"
 
 #include "support/scripted.h"
@@ -102,7 +103,7 @@ TEST(GotoLineDialog, WindowAndButton)
 {
     TFIr_Linea dialog;
     EXPECT_EQ(dialog.windowTitle(), "Ir a linea");
-    EXPECT_EQ(dialog.size(), QSize(155, 81));
+    EXPECT_EQ(dialog.size(), scaled(QSize(155, 81)));
     EXPECT_EQ(dialog.Button1->text(), "Ir");
     EXPECT_TRUE(dialog.Button1->isDefault());
     EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -1,3 +1,4 @@
+#include "ide/ui/window_frame.h"
 #include "ide/ui/initial_code_window.h"
 
 #include "ide/core/app_info.h"
@@ -32,7 +33,7 @@ TEST_F(InitialCodeWindow, WithoutSettingsTheBuiltInTemplateStays)
     TFCodigo_Inicial w;
     EXPECT_EQ(w.templateLines(), builtInTemplate());
     EXPECT_EQ(w.windowTitle(), "Initial Code of a new Project      ");
-    EXPECT_EQ(w.size(), QSize(663, 467));
+    EXPECT_EQ(w.size(), scaled(QSize(663, 467)));
     EXPECT_EQ(w.Button2->text(), "Load Code    ");
     EXPECT_EQ(w.Button1->text(), "Accept ");
 }

@@ -627,7 +627,7 @@ TEST_F(Schemes, ApplyingSetsEveryEditorWindow)
     startStored({{"Oscuro", dark}});
     QList<THija*> editors = {unnamedEditor("Nuevo 1"), unnamedEditor("Nuevo 2")};
     const TColor constBefore = editors[0]->Reservadas->ConstPreDefAttri().Foreground();
-    cfg().Tipo_Letra->setCurrentIndex(3);
+    cfg().Tipo_Letra->setCurrentIndex(0);
     cfg().Tamanyo_Letra->setEditText("14");
     choose(1);
     EXPECT_TRUE(prompts.shown.empty());
@@ -644,7 +644,7 @@ TEST_F(Schemes, ApplyingSetsEveryEditorWindow)
         }
         EXPECT_EQ(s.ConstPreDefAttri().Foreground(), constBefore);
         EXPECT_EQ(h->Lexer->editorBackground(), QColor(0, 0, 128));
-        EXPECT_EQ(h->Lexer->editorFont().family(), "Lucida Console");
+        EXPECT_EQ(h->Lexer->editorFont().family(), "Courier New");
         EXPECT_EQ(h->Lexer->editorFont().pointSize(), 14);
         EXPECT_EQ(h->Codigo->SendScintilla(QsciScintillaBase::SCI_GETCARETFORE), 0xFFFFFF)
             << "caret visible on the dark background";

@@ -3,6 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -38,8 +42,9 @@ void report(QStringList& out, const QWidget* w, const QString& caption, int need
     out << QStringLiteral("%1 \"%2\": needs %3, has %4").arg(nameOf(w), caption).arg(needs).arg(has);
 }
 
-// Room a check box or radio button leaves for its text beside the indicator.
-int indicatorRoom(const QAbstractButton* b, bool radio)
+// Room a check box or radio button (or a checkable group box) leaves for its text beside the
+// indicator.
+int indicatorRoom(const QWidget* b, bool radio)
 {
     QStyle* s = b->style();
     const int ind = radio ? s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b)
@@ -49,15 +54,58 @@ int indicatorRoom(const QAbstractButton* b, bool radio)
     return ind + gap;
 }
 
+// Captions drawn from the left lose only blanks when their trailing blanks do not fit.
+QString shownPart(const QString& caption)
+{
+    qsizetype n = caption.size();
+    while (n > 0 && caption[n - 1] == QLatin1Char(' '))
+        --n;
+    return caption.left(n);
+}
+
+// The part of a group box the style gives to sub, as it draws the box.
+QRect groupPart(const QGroupBox* g, QStyle::SubControl sub)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    if (g->isCheckable())
+        opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+    opt.textAlignment = g->alignment();
+    return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, sub, g);
+}
+
+// A captioned control inside a group box must sit below its title, within its frame.
+void checkInsideGroup(QStringList& out, QWidget* w, const QString& caption)
+{
+    auto* g = qobject_cast<QGroupBox*>(w->parentWidget());
+    if (!g)
+        return;
+    const QRect inside = groupPart(g, QStyle::SC_GroupBoxContents);
+    if (!inside.contains(w->geometry()))
+        out << QStringLiteral("%1 \"%2\": sits on its group box's frame (%3,%4 %5x%6 outside %7,%8 %9x%10)")
+                   .arg(nameOf(w), caption)
+                   .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
+                   .arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height());
+}
+
 void checkWidget(QStringList& out, QWidget* w)
 {
     if (!w->isVisibleTo(w->window()))
         return;
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty())
+        checkInsideGroup(out, w, b->text());
+    if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty())
+        checkInsideGroup(out, w, l->text());
     const QFontMetrics fm = w->fontMetrics();
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText || !l->pixmap().isNull())
             return;
-        const int needs = textWidth(fm, l->text()) + 2 * l->margin() + 2 * l->frameWidth();
+        const bool fromLeft = !(l->alignment() & (Qt::AlignHCenter | Qt::AlignRight | Qt::AlignJustify));
+        const QString shown = fromLeft ? shownPart(l->text()) : l->text();
+        const int needs = textWidth(fm, shown) + 2 * l->margin() + 2 * l->frameWidth();
         if (needs > l->width())
             report(out, w, l->text(), needs, l->width());
         const int lines = l->text().count(QLatin1Char('\n')) + 1;
@@ -68,26 +116,34 @@ void checkWidget(QStringList& out, QWidget* w)
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         if (b->text().isEmpty())
             return;
-        const int text = textWidth(fm, b->text());
-        int needs = text;
-        if (qobject_cast<QCheckBox*>(w))
-            needs += indicatorRoom(b, false);
-        else if (qobject_cast<QRadioButton*>(w))
-            needs += indicatorRoom(b, true);
-        else if (auto* p = qobject_cast<QPushButton*>(w)) {
+        int needs = 0;
+        int has = b->width();
+        if (qobject_cast<QCheckBox*>(w)) {
+            needs = textWidth(fm, shownPart(b->text())) + indicatorRoom(b, false);
+        } else if (qobject_cast<QRadioButton*>(w)) {
+            needs = textWidth(fm, shownPart(b->text())) + indicatorRoom(b, true);
+        } else if (auto* p = qobject_cast<QPushButton*>(w)) {
+            // The text is centred (blanks included) in the contents rectangle the style leaves
+            // inside the button's frame (style sheets' padding included).
             QStyleOptionButton opt;
             opt.initFrom(p);
             opt.text = p->text();
-            // The room the style keeps around a push button's text.
-            const QSize frame = p->style()->sizeFromContents(QStyle::CT_PushButton, &opt, QSize(text, fm.height()), p);
-            needs = frame.width() - (p->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, p)) + 2;
+            opt.icon = p->icon();
+            opt.iconSize = p->iconSize();
+            if (p->isDefault())
+                opt.features |= QStyleOptionButton::DefaultButton;
+            if (p->autoDefault())
+                opt.features |= QStyleOptionButton::AutoDefaultButton;
+            has = p->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, p).width();
+            const bool fromLeft = p->styleSheet().contains(QLatin1String("text-align: left"));
+            needs = textWidth(fm, fromLeft ? shownPart(p->text()) : p->text()) + 2;
             if (!p->icon().isNull())
                 needs += p->iconSize().width() + 4;
-        } else if (qobject_cast<QToolButton*>(w)) {
+        } else {
             return; // tool-bar buttons show pictures
         }
-        if (needs > b->width())
-            report(out, w, b->text(), needs, b->width());
+        if (needs > has)
+            report(out, w, b->text(), needs, has);
         if (fm.height() > b->height())
             report(out, w, b->text() + QStringLiteral(" (height)"), fm.height(), b->height());
         return;
@@ -95,11 +151,45 @@ void checkWidget(QStringList& out, QWidget* w)
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
         if (g->title().isEmpty())
             return;
-        int needs = textWidth(fm, g->title()) + 16;
-        if (g->isCheckable())
-            needs += indicatorRoom(qobject_cast<QAbstractButton*>(w), false);
-        if (needs > g->width())
-            report(out, w, g->title(), needs, g->width());
+        const QRect label = groupPart(g, QStyle::SC_GroupBoxLabel);
+        // The title's room: from where it starts to the box's right edge.
+        const int has = g->width() - label.left();
+        const int needs = textWidth(fm, shownPart(g->title()));
+        if (needs > has)
+            report(out, w, g->title(), needs, has);
+        return;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        // Entries of a list that cannot scroll sideways must fit its viewport.
+        if (list->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && list->textElideMode() == Qt::ElideNone)
+            return;
+        const int has = list->viewport()->width();
+        for (int i = 0; i < list->count(); ++i) {
+            const QListWidgetItem* item = list->item(i);
+            int needs = textWidth(list->fontMetrics(), shownPart(item->text())) + 6;
+            if (!item->icon().isNull())
+                needs += list->iconSize().width() + 4;
+            if (needs > has)
+                report(out, w, item->text(), needs, has);
+        }
+        return;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        // Every entry of a fixed list shows whole in the closed box.
+        if (combo->isEditable())
+            return;
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = false;
+        opt.frame = combo->hasFrame();
+        const int has = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width();
+        for (int i = 0; i < combo->count(); ++i) {
+            int needs = textWidth(combo->fontMetrics(), shownPart(combo->itemText(i))) + 4;
+            if (!combo->itemIcon(i).isNull())
+                needs += combo->iconSize().width() + 4;
+            if (needs > has)
+                report(out, w, combo->itemText(i), needs, has);
+        }
         return;
     }
     if (auto* t = qobject_cast<QTabBar*>(w)) {
@@ -122,8 +212,10 @@ QStringList captionsThatDoNotFit(QWidget* window)
     QApplication::processEvents();
     QStringList out;
     checkWidget(out, window);
+    // Windows owned by this one (dialogs) are checked on their own.
     for (QWidget* w : window->findChildren<QWidget*>())
-        checkWidget(out, w);
+        if (w->window() == window->window())
+            checkWidget(out, w);
     return out;
 }
 

@@ -74,12 +74,12 @@ void OutputSplitter::feed(const char* data, qsizetype size)
         if (n == room) {
             // The line is full: hand it on; what follows opens a new entry.
             newEntry_ = true;
-            if (length_ == 0) {
-                handOn(p, n, !odd);
+            if (length_ == 0 && !odd) {
+                handOn(p, n, true);
             } else {
                 memcpy(pending_ + length_, p, size_t(n));
                 length_ = kLineLimit;
-                FlushOutputLine();
+                cutFullLine();
             }
             newEntry_ = true;
             p = q;
@@ -105,6 +105,37 @@ void OutputSplitter::feed(const char* data, qsizetype size)
             newEntry_ = true;
         }
         p = q + 1;
+    }
+}
+
+qsizetype utf8CutBefore(const char* data, qsizetype size)
+{
+    // The last sequence start among the final four bytes.
+    qsizetype start = size;
+    for (qsizetype i = size - 1; i >= 0 && i >= size - 4; --i) {
+        if ((static_cast<unsigned char>(data[i]) & 0xC0) != 0x80) {
+            start = i;
+            break;
+        }
+    }
+    if (start == size)
+        return size;
+    const auto lead = static_cast<unsigned char>(data[start]);
+    const qsizetype need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (start + need <= size)
+        return size;
+    return platform::isValidUtf8(data, start) ? start : size;
+}
+
+void OutputSplitter::cutFullLine()
+{
+    const qsizetype cut = utf8CutBefore(pending_, length_);
+    const int tail = length_ - int(cut);
+    length_ = int(cut);
+    FlushOutputLine();
+    if (tail > 0) {
+        memmove(pending_, pending_ + cut, size_t(tail));
+        length_ = tail;
     }
 }
 

@@ -5,7 +5,8 @@
 // - LF sets the new-entry mark and does nothing else;
 // - CR hands the pending line on (FlushOutputLine);
 // - any other byte is appended to the pending line; at 256 bytes the line is handed on and the
-//   text that follows opens a new entry.
+//   text that follows opens a new entry. When the line is UTF-8 whose last character is
+//   incomplete at 256 bytes, the cut falls at the last character boundary instead.
 // Handing a line on: its text is the pending bytes up to the first NUL, decoded with
 // platform::decodeText (UTF-8 when valid, otherwise Windows-1252). An empty text changes nothing.
 // Otherwise, with the new-entry mark set, the entry "<program file name> -> <text>" is added;
@@ -40,6 +41,10 @@ public:
 // The file-name part of a program path: the text after its last "/".
 QString programFileName(const QString& appName);
 
+// The length of the first size bytes to hand on when a line is cut there: size, or the start of
+// an incomplete UTF-8 character at the end when the bytes before it are valid UTF-8.
+qsizetype utf8CutBefore(const char* data, qsizetype size);
+
 class OutputSplitter {
 public:
     // Longest pending line; a longer one is cut there.
@@ -56,6 +61,9 @@ public:
 
 private:
     void FlushOutputLine();
+    // Hands on a full pending line; when it is UTF-8 that ends inside a character, the cut falls
+    // before that character, which starts the next line.
+    void cutFullLine();
     // plain: the bytes hold no NUL and no byte above 127.
     void handOn(const char* data, qsizetype size, bool plain);
 

@@ -3,6 +3,8 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
 
+#include <QList>
+
 SourceText decodeSource(QByteArray raw)
 {
     SourceText out;
@@ -21,11 +23,38 @@ SourceText decodeSource(QByteArray raw)
     return out;
 }
 
+namespace {
+
+// Refuses a text whose character the encoding lacks, naming it and its line.
+QByteArray encodeLines(const QByteArray& utf8, platform::TextEncoding encoding)
+{
+    if (encoding == platform::TextEncoding::Utf8)
+        return utf8;
+    const QString text = QString::fromUtf8(utf8);
+    if (platform::fitsWindows1252(text))
+        return platform::encodeText(text, encoding);
+    int line = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
+            ++line;
+        const QString ch = text.mid(i, c.isHighSurrogate() ? 2 : 1);
+        if (!platform::fitsWindows1252(ch))
+            throw platform::Error(QStringLiteral("Line %1 holds the character \"%2\" (U+%3), which the "
+                                                 "file's Windows-1252 encoding cannot hold; the file was "
+                                                 "not changed")
+                                      .arg(line)
+                                      .arg(ch)
+                                      .arg(QString::number(ch.toUcs4().value(0), 16).toUpper(), 4, QLatin1Char('0')));
+    }
+    return platform::encodeText(text, encoding);
+}
+
+} // namespace
+
 QByteArray encodeSource(const QByteArray& utf8, bool crlf, platform::TextEncoding encoding)
 {
-    const QByteArray text = encoding == platform::TextEncoding::Utf8
-        ? utf8
-        : platform::encodeText(QString::fromUtf8(utf8), encoding);
+    const QByteArray text = encodeLines(utf8, encoding);
     const char* eol = crlf ? "\r\n" : "\n";
     const qsizetype eolLen = crlf ? 2 : 1;
     QByteArray out;

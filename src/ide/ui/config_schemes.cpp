@@ -17,6 +17,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,13 @@ QIcon swatch(qint32 value)
     p.setPen(Qt::black);
     p.drawRect(0, 0, pm.width() - 1, pm.height() - 1);
     return QIcon(pm);
+}
+
+bool isFixedPitch(const QFont& font)
+{
+    const QFontMetricsF fm(font);
+    return fm.horizontalAdvance(QLatin1Char('i')) == fm.horizontalAdvance(QLatin1Char('W'))
+        && fm.horizontalAdvance(QLatin1Char(' ')) == fm.horizontalAdvance(QLatin1Char('W'));
 }
 
 void showLimit()
@@ -187,10 +196,19 @@ void TFConfig::applyTo(THija* h, const TContraste& s, const std::optional<int>& 
     QFont font = h->Lexer ? h->Lexer->editorFont() : h->Codigo->font();
     if (Tipo_Letra->currentIndex() >= 0)
         font.setFamily(Tipo_Letra->currentText());
+    font.setStyleHint(QFont::TypeWriter);
     // A font cannot have a size of 0 points or less: such a size is taken without an error and
     // the editor keeps the size it has (the field keeps the text as typed).
     if (size && *size > 0)
         font.setPointSize(*size);
+    // A family this machine draws with a proportional font would garble the columns: the
+    // system's fixed font of that size stands in (the list keeps the name chosen).
+    if (!isFixedPitch(font)) {
+        const int points = font.pointSize();
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (points > 0)
+            font.setPointSize(points);
+    }
     if (h->Lexer)
         h->Lexer->setEditorFont(font);
     else

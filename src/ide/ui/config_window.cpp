@@ -19,7 +19,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <vector>
 
 TFConfig* FConfig = nullptr;
 
@@ -60,6 +65,63 @@ QGroupBox* group(QWidget* parent, const QString& title, const QRect& r)
     return g;
 }
 
+// Where a group box's own controls may lie: below its title, within its frame.
+QRect contentsRect(QGroupBox* g)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, g);
+}
+
+// Scales the children of parent from the original pixels to this font's metrics. A group box
+// whose title takes more room here than its first control left moves its controls down and grows
+// by that much; the controls below it on its parent move down with it. Gives the growth of parent.
+int scaleChildren(QWidget* parent, int topShift)
+{
+    struct Item {
+        QWidget* w;
+        QRect original;
+        int grown = 0;
+    };
+    std::vector<Item> items;
+    for (QObject* o : parent->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+            items.push_back({w, w->geometry()});
+    int growth = topShift;
+    for (Item& it : items) {
+        int shift = topShift;
+        for (const Item& above : items)
+            if (&above != &it && above.grown && above.original.bottom() < it.original.top())
+                shift += above.grown;
+        QRect r = scaled(it.original).translated(0, shift);
+        if (auto* g = qobject_cast<QGroupBox*>(it.w)) {
+            int first = it.original.height();
+            for (QObject* o : g->children())
+                if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow())
+                    first = std::min(first, c->y());
+            g->setGeometry(r);
+            const int titleShift = std::max(0, contentsRect(g).top() + 1 - scaleY(first));
+            it.grown = scaleChildren(g, titleShift);
+            r.setHeight(r.height() + it.grown);
+            g->setGeometry(r);
+            // The last control keeps clear of the bottom frame.
+            int last = 0;
+            for (QObject* o : g->children())
+                if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && !c->isHidden())
+                    last = std::max(last, c->geometry().bottom());
+            const int below = std::max(0, last - contentsRect(g).bottom());
+            it.grown += below;
+            r.setHeight(r.height() + below);
+        }
+        it.w->setGeometry(r);
+        growth = std::max(growth, shift + it.grown);
+    }
+    return growth;
+}
+
 } // namespace
 
 TFConfig::TFConfig()
@@ -69,14 +131,24 @@ TFConfig::TFConfig()
     setObjectName(QStringLiteral("FConfig"));
     FConfig = this;
     setWindowTitle(QStringLiteral("Kestrune Configuration   "));
-    setFixedSize(280, 224);
-    centreOnScreen(this);
     Paginas = new QTabWidget(this);
     Paginas->setObjectName(QStringLiteral("Paginas"));
-    Paginas->setGeometry(0, 0, 280, 224);
     buildGeneralPage();
     buildEditorPage();
     buildSwitchPage();
+    // The pages hold the original layout scaled to the font; the window grows to hold them.
+    int bottom = 0;
+    for (QWidget* page : {TabSheet2, TabSheet3, TabSheet1}) {
+        scaleChildren(page, 0);
+        for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                bottom = std::max(bottom, w->geometry().bottom());
+    }
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const QSize size(scaleX(280), std::max(scaleY(224), Paginas->tabBar()->sizeHint().height() + frame + bottom + scaleY(6)));
+    setFixedSize(size);
+    Paginas->setGeometry(0, 0, size.width(), size.height());
+    centreOnScreen(this);
     for (int i = 0; i < kMaxContrastes; ++i)
         Contrastes[i] = contrasteDefault();
     FormCreate();
@@ -135,7 +207,8 @@ void TFConfig::buildEditorPage()
                           "23", "24", "25", "26", "28", "30"})
         Tamanyo_Letra->addItem(QString::fromLatin1(s));
     Tamanyo_Letra->setGeometry(164, 162, 60, 22);
-    Tamanyo_Letra->lineEdit()->installEventFilter(new EnterFilter(this));
+    // The box has the focus and hands keys to its line edit directly: the filter sits on the box.
+    Tamanyo_Letra->installEventFilter(new EnterFilter(this));
     connect(Tamanyo_Letra, &QComboBox::activated, this, platform::guarded([this](int) { Tamanyo_LetraClick(); }));
 }
 
@@ -187,7 +260,7 @@ void TFConfig::FormCreate()
 void TFConfig::Cambiar_rutaClick()
 {
     const auto chosen = platform::dialogs().existingDirectory(
-        this, QStringLiteral("Locate the directory which contains the tarqo files\r(tqi, tqc, fpg y map)"),
+        this, QStringLiteral("Locate the directory which contains the tarqo files (tqi, tqc, fpg y map)"),
         QString());
     // A folder without a file-system path counts as a cancelled browser.
     if (!chosen || chosen->isEmpty())

@@ -1,10 +1,12 @@
 #include "ide/ui/editor_window.h"
 
+#include "ide/core/bracket_match.h"
 #include "ide/core/source_text.h"
 #include "ide/core/syn_general.h"
 #include "ide/core/word_lists.h"
 #include "ide/ui/syn_lexer.h"
 #include "ide/ui/main_window.h"
+#include "ide/ui/window_frame.h"
 #include "platform/core/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -12,7 +14,9 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 #include <Qsci/qscicommand.h>
@@ -21,7 +25,9 @@
 
 namespace {
 
-constexpr int kBookmarkMarker = 1;
+// Bookmark n shows as marker kFirstBookmarkMarker + n: its digit in the bookmark margin.
+constexpr int kFirstBookmarkMarker = 1;
+constexpr int kBookmarkMargin = 1;
 // Scintilla's CARETSTYLE_OVERSTRIKE_BLOCK: a block caret in overwrite mode.
 constexpr int kCaretOverstrikeBlock = 16;
 
@@ -81,6 +87,7 @@ THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), ow
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("New 1  "));
+    setWindowIcon(programIcon());
     Codigo = new QsciScintilla(this);
     setWidget(Codigo);
     configureEditor(Codigo);
@@ -97,19 +104,25 @@ THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), ow
     setCaption(caption);
 
     connect(Codigo, &QsciScintilla::linesChanged, this, [this] { updateGutterWidth(); });
+    // An edit happens on the caret's line; when it also moves the caret to another line (Enter),
+    // that line is edited too. A line the caret leaves is trimmed when it was edited.
     connect(Codigo, &QsciScintilla::textChanged, this, [this] {
-        int line, index;
-        Codigo->getCursorPosition(&line, &index);
-        editedLine_ = line;
+        if (trimming_)
+            return;
+        editedLine_ = lastCaretLine_;
+        editedSinceMove_ = true;
     });
     connect(Codigo, &QsciScintilla::cursorPositionChanged, this,
             platform::guarded([this](int line, int) {
-                if (line != lastCaretLine_ && editedLine_ == lastCaretLine_) {
+                if (line != lastCaretLine_) {
                     const int leaving = lastCaretLine_;
-                    editedLine_ = -1;
-                    trimLine(leaving);
+                    const bool trim = editedLine_ == leaving;
+                    editedLine_ = editedSinceMove_ ? line : -1;
+                    lastCaretLine_ = line;
+                    if (trim)
+                        trimLine(leaving);
                 }
-                lastCaretLine_ = line;
+                editedSinceMove_ = false;
             }));
     QScrollBar* vbar = Codigo->verticalScrollBar();
     connect(vbar, &QScrollBar::sliderMoved, this, [this, vbar](int value) {
@@ -142,9 +155,29 @@ void THija::configureEditor(QsciScintilla* e)
     e->setMarginLineNumbers(0, true);
     e->setMarginsBackgroundColor(QColor(0xC0, 0xC0, 0xC0));
     e->setMarginsFont(font);
-    e->setMarginWidth(1, 0);
+    // The bookmark margin: each set bookmark shows its digit, white on navy.
+    const QFontMetrics fm(font);
+    const QSize tile(fm.horizontalAdvance(QLatin1Char('0')) + 4, fm.height());
+    int mask = 0;
+    for (int n = 0; n < 10; ++n) {
+        const int marker = kFirstBookmarkMarker + n;
+        QImage img(tile, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.fillRect(img.rect(), QColor(0x00, 0x00, 0x80));
+        p.setPen(Qt::white);
+        p.setFont(font);
+        p.drawText(img.rect(), Qt::AlignCenter, QString::number(n));
+        p.end();
+        e->markerDefine(img, marker);
+        mask |= 1 << marker;
+    }
+    e->setMarginType(kBookmarkMargin, QsciScintilla::SymbolMargin);
+    e->setMarginMarkerMask(kBookmarkMargin, mask);
+    e->setMarginWidth(kBookmarkMargin, tile.width() + 2);
+    e->setMarginSensitivity(kBookmarkMargin, false);
+    e->setMarginMarkerMask(0, 0);
     e->setMarginWidth(2, 0);
-    e->markerDefine(QsciScintilla::Bookmark, kBookmarkMarker);
     e->setAutoIndent(true);
     e->setTabWidth(8);
     e->setIndentationsUseTabs(false);
@@ -210,7 +243,9 @@ void THija::trimLine(int line)
     if (trimmed == end)
         return;
     const long start = Codigo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    trimming_ = true;
     Codigo->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, start + trimmed, end - trimmed);
+    trimming_ = false;
 }
 
 void THija::smartTab()
@@ -255,8 +290,7 @@ bool THija::handleEditorKey(QKeyEvent* ev)
         // Each bookmark keeps its marker handle in a property of the editor.
         const QVariant handle = Codigo->property(QByteArray("bookmark") + QByteArray::number(n));
         if (handle.isValid()) {
-            const int l = static_cast<int>(Codigo->SendScintilla(
-                QsciScintillaBase::SCI_MARKERLINEFROMHANDLE, handle.toInt()));
+            const int l = bookmarkLine(n);
             if (l >= 0) {
                 Codigo->setCursorPosition(l, 0);
                 Codigo->ensureLineVisible(l);
@@ -269,11 +303,13 @@ bool THija::handleEditorKey(QKeyEvent* ev)
         if (digit >= 0) {
             int line, index;
             Codigo->getCursorPosition(&line, &index);
+            // Set on the line that holds it, the bookmark is cleared; elsewhere it moves there.
+            const bool clear = bookmarkLine(digit) == line;
             const QByteArray name = QByteArray("bookmark") + QByteArray::number(digit);
             const QVariant old = Codigo->property(name);
             if (old.isValid())
                 Codigo->markerDeleteHandle(old.toInt());
-            Codigo->setProperty(name, Codigo->markerAdd(line, kBookmarkMarker));
+            Codigo->setProperty(name, clear ? QVariant() : QVariant(Codigo->markerAdd(line, kFirstBookmarkMarker + digit)));
             return true;
         }
         switch (key) {
@@ -308,10 +344,7 @@ bool THija::handleEditorKey(QKeyEvent* ev)
             return true;
         }
         case Qt::Key_B: {
-            const long pos = Codigo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-            long match = Codigo->SendScintilla(QsciScintillaBase::SCI_BRACEMATCH, pos, 0L);
-            if (match < 0 && pos > 0)
-                match = Codigo->SendScintilla(QsciScintillaBase::SCI_BRACEMATCH, pos - 1, 0L);
+            const long match = matchingBracketAtCaret();
             if (match >= 0)
                 Codigo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, match);
             return true;
@@ -321,6 +354,33 @@ bool THija::handleEditorKey(QKeyEvent* ev)
         }
     }
     return false;
+}
+
+int THija::bookmarkLine(int n) const
+{
+    const QVariant handle = Codigo->property(QByteArray("bookmark") + QByteArray::number(n));
+    if (!handle.isValid())
+        return -1;
+    return static_cast<int>(Codigo->SendScintilla(QsciScintillaBase::SCI_MARKERLINEFROMHANDLE, handle.toInt()));
+}
+
+long THija::matchingBracketAtCaret()
+{
+    const long length = Codigo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long pos = Codigo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const char* text = reinterpret_cast<const char*>(
+        Codigo->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    long styledTo = Codigo->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    // Symbols and other text are code; styles are made as far as the search goes.
+    auto isCode = [&](long p) {
+        if (p >= styledTo) {
+            Codigo->SendScintilla(QsciScintillaBase::SCI_COLOURISE, styledTo, std::min(length, p + 65536));
+            styledTo = std::max(p + 1, Codigo->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+        }
+        const long style = Codigo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, p);
+        return style == tkSymbol || style == tkUnknown;
+    };
+    return matchingBracket(text, length, pos, isCode);
 }
 
 bool THija::eventFilter(QObject* watched, QEvent* event)
@@ -409,11 +469,13 @@ QByteArray THija::textBytes() const
     return out;
 }
 
-void THija::saveToFile(const QString& path)
+void THija::saveToFile(const QString& path, bool newFile)
 {
     const QByteArray utf8 = textBytes();
     platform::TextEncoding enc = encoding_;
-    if (!encodingChosen_)
+    // A file of its own keeps its encoding (and refuses what it cannot hold); a new one takes
+    // Windows-1252 unless the text needs UTF-8.
+    if (!encodingChosen_ || (newFile && enc == platform::TextEncoding::Windows1252))
         enc = platform::encodingForNewText(QString::fromUtf8(utf8));
     writeSourceFile(path, utf8, crlf_, enc);
     encoding_ = enc;

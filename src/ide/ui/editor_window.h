@@ -29,7 +29,9 @@ public:
     // Throws platform::Error when the file cannot be read.
     void loadFile(const QString& path);
     // Writes every line to path and clears the modified mark; throws on failure (mark kept).
-    void saveToFile(const QString& path);
+    // newFile: the path is not the window's own file (Save as), so the new-file encoding rule
+    // applies when the text does not fit the encoding read.
+    void saveToFile(const QString& path, bool newFile = false);
     // Text for a file begun with New (written with CR LF).
     void setNewText(const QString& text);
 
@@ -60,6 +62,10 @@ private:
     void smartTab();
     void updateGutterWidth();
     void trimLine(int line);
+    // The line of bookmark n, or -1 when it is not set.
+    int bookmarkLine(int n) const;
+    // The position of the bracket matching the one at (or just before) the caret, or -1.
+    long matchingBracketAtCaret();
 
     std::unique_ptr<TSynGeneralSyn> reservadas_;
     TFMain* owner_;
@@ -69,5 +75,7 @@ private:
     bool encodingChosen_ = false;
     int lastCaretLine_ = 0;
     int editedLine_ = -1;
+    bool editedSinceMove_ = false;
+    bool trimming_ = false;
     int gutterDigits_ = 0;
 };

@@ -21,12 +21,12 @@ TFIr_Linea* FIr_Linea = nullptr;
 TFIr_Linea::TFIr_Linea(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FIr_Linea"));
-    setUpToolWindow(this, QStringLiteral("Ir a linea"), 155, 81);
+    setUpToolWindow(this, QStringLiteral("Ir a linea"), scaleX(155), scaleY(81));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setGeometry(4, 4, 147, 40);
+    Panel1->setGeometry(scaled(QRect(4, 4, 147, 40)));
 
     Label1 = new QLabel(QStringLiteral("Line Number:    "), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -35,13 +35,13 @@ TFIr_Linea::TFIr_Linea(QWidget* parent) : QDialog(parent)
     edLinea->setAttribute(Qt::WA_InputMethodEnabled, false);
     edLinea->installEventFilter(this);
     Label1->setBuddy(edLinea);
-    const int labelWidth = std::min(Label1->sizeHint().width(), 95);
-    Label1->setGeometry(6, 10, labelWidth, 20);
-    edLinea->setGeometry(6 + labelWidth, 9, 147 - 12 - labelWidth, 22);
+    const int labelWidth = std::min(Label1->sizeHint().width(), scaleX(95));
+    Label1->setGeometry(scaleX(6), scaleY(10), labelWidth, scaleY(20));
+    edLinea->setGeometry(scaleX(6) + labelWidth, scaleY(9), scaleX(147 - 12) - labelWidth, scaleY(22));
 
     Button1 = new QPushButton(QStringLiteral("Ir"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(40, 50, 75, 25);
+    Button1->setGeometry(scaled(QRect(40, 50, 75, 25)));
     Button1->setDefault(true);
     // The dialog ends with OK whatever the handler does; its errors reach the error box first.
     connect(Button1, &QPushButton::clicked, this, [this] {

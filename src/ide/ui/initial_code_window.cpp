@@ -36,11 +36,11 @@ QString memoText(const QPlainTextEdit* memo)
 TFCodigo_Inicial::TFCodigo_Inicial(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FCodigo_Inicial"));
-    setUpToolWindow(this, QStringLiteral("Initial Code of a new Project      "), 663, 467);
+    setUpToolWindow(this, QStringLiteral("Initial Code of a new Project      "), scaleX(663), scaleY(467));
 
     Codigo_Inicial = new QPlainTextEdit(this);
     Codigo_Inicial->setObjectName(QStringLiteral("Codigo_Inicial"));
-    Codigo_Inicial->setGeometry(0, 0, 663, 438);
+    Codigo_Inicial->setGeometry(scaled(QRect(0, 0, 663, 438)));
     QFont font(QStringLiteral("Courier"), 8);
     font.setStyleHint(QFont::TypeWriter);
     Codigo_Inicial->setFont(font);
@@ -51,11 +51,11 @@ TFCodigo_Inicial::TFCodigo_Inicial(QWidget* parent) : QDialog(parent)
 
     Button2 = new QPushButton(QStringLiteral("Load Code    "), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(4, 441, 120, 23);
+    Button2->setGeometry(scaled(QRect(4, 441, 120, 23)));
     Button2->setAutoDefault(false);
     Button1 = new QPushButton(QStringLiteral("Accept "), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(663 - 4 - 90, 441, 90, 23);
+    Button1->setGeometry(scaled(QRect(663 - 4 - 90, 441, 90, 23)));
     Button1->setAutoDefault(false);
     connect(Button2, &QPushButton::clicked, this, platform::guarded([this] { Button2Click(); }));
     connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Button1Click(); }));

@@ -8,6 +8,6 @@ TFLog::TFLog() : QWidget(nullptr, Qt::Tool | Qt::WindowSystemMenuHint | Qt::Wind
 {
     setObjectName(QStringLiteral("FLog"));
     setWindowTitle(QStringLiteral("Error Log     "));
-    resize(605, 232);
+    resize(scaled(QSize(605, 232)));
     centreOnScreen(this);
 }

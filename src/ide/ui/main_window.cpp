@@ -10,6 +10,7 @@
 #include "ide/ui/process_panel.h"
 #include "ide/ui/editor_window.h"
 #include "ide/ui/image_list.h"
+#include "ide/ui/window_frame.h"
 #include "platform/core/error.h"
 #include "platform/core/ini_file.h"
 #include "platform/ui/dialogs.h"
@@ -22,6 +23,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -86,7 +89,7 @@ protected:
         if (!(e->buttons() & Qt::LeftButton))
             return;
         const int h = startHeight_ + (startY_ - e->globalPosition().toPoint().y());
-        owner_->setLogPanelHeight(std::max(0, h));
+        owner_->setLogPanelHeight(h);
     }
 
 private:
@@ -292,13 +295,13 @@ void TFMain::buildClientArea()
     Panel_Procesos = new QFrame(central);
     Panel_Procesos->setObjectName(QStringLiteral("Panel_Procesos"));
     static_cast<QFrame*>(Panel_Procesos)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel_Procesos->setFixedHeight(28);
+    Panel_Procesos->setFixedHeight(scaleY(28));
     Label1 = new QLabel(QStringLiteral("Process.:"), Panel_Procesos);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(4, 7);
+    Label1->move(scaleX(4), scaleY(7));
     Procesos = new QComboBox(Panel_Procesos);
     Procesos->setObjectName(QStringLiteral("Procesos"));
-    Procesos->setGeometry(60, 3, 347, 22);
+    Procesos->setGeometry(scaled(QRect(60, 3, 347, 22)));
     Procesos->setFocusPolicy(Qt::ClickFocus);
     Procesos->setEditable(false);
     connect(Procesos, &QComboBox::activated, this, platform::guarded([this](int) { ProcesosChange(); }));
@@ -308,6 +311,8 @@ void TFMain::buildClientArea()
     Mdi->setObjectName(QStringLiteral("ClientArea"));
     Mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Closing a window brings back the one active before it.
+    Mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     connect(Mdi, &QMdiArea::subWindowActivated, this, platform::guarded([this](QMdiSubWindow* w) {
                 if (auto* h = qobject_cast<THija*>(w))
                     ActualizarProcesos(h);
@@ -327,7 +332,11 @@ void TFMain::buildClientArea()
     auto makeLog = [this](const QString& name) {
         auto* l = new QListWidget(Paginas);
         l->setObjectName(name);
-        l->setUniformItemSizes(true);
+        // Entries show whole: the list scrolls sideways instead of eliding them.
+        l->setUniformItemSizes(false);
+        l->setTextElideMode(Qt::ElideNone);
+        l->setLayoutMode(QListView::Batched);
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         l->setFocusPolicy(Qt::StrongFocus);
         return l;
     };
@@ -345,8 +354,29 @@ void TFMain::buildClientArea()
     setAcceptDrops(true);
 }
 
+int TFMain::maxLogPanelHeight() const
+{
+    // The editor area keeps room for a few lines, and the window fits its screen.
+    const int editorRoom = scaleY(64);
+    int fixed = Splitter->sizeHint().height() + editorRoom;
+    if (Panel_Procesos->isVisibleTo(this))
+        fixed += Panel_Procesos->height();
+    int most = QWIDGETSIZE_MAX;
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const int frame = std::max(0, frameGeometry().height() - geometry().height());
+        int chrome = frame + menuBar()->sizeHint().height();
+        if (Barra_Botones->isVisibleTo(this))
+            chrome += Barra_Botones->sizeHint().height();
+        most = s->availableGeometry().height() - chrome - fixed;
+    }
+    if (isVisible() && centralWidget())
+        most = std::min(most, centralWidget()->height() - fixed);
+    return std::max(0, most);
+}
+
 void TFMain::setLogPanelHeight(int h)
 {
+    h = std::clamp(h, 0, maxLogPanelHeight());
     panelHeight_ = h;
     Panel_Errores->setFixedHeight(h);
 }
@@ -366,7 +396,7 @@ void TFMain::readSettings()
     Mostrar_Ventana_Errores->setChecked(ini.readBool(kConfig, QStringLiteral("ventana_errores"), true));
     Mostrar_Barra_Botones->setChecked(ini.readBool(kConfig, QStringLiteral("barra_botones"), true));
     Mostrar_Lista_Procesos->setChecked(ini.readBool(kConfig, QStringLiteral("lista_procesos"), true));
-    setLogPanelHeight(std::max(0, ini.readInteger(kConfig, QStringLiteral("tamaño_panel_logs"), 137)));
+    setLogPanelHeight(ini.readInteger(kConfig, QStringLiteral("tamaño_panel_logs"), 137));
     Num_Recientes = std::min(ini.readInteger(kAux, QStringLiteral("r"), 0), kMaxRecentEntries);
     for (int n = 1; n <= Num_Recientes; ++n)
         addRecentEntry(ini.readString(kReciente, QStringLiteral("reciente") + QString::number(n), QString()),
@@ -542,7 +572,7 @@ void TFMain::Guardar_comoClick()
     if (!chosen)
         return;
     // The window and its entries are renamed only once the file is written.
-    h->saveToFile(*chosen);
+    h->saveToFile(*chosen, *chosen != h->caption());
     renameWindowEntries(h->caption(), *chosen);
     h->setCaption(*chosen);
 }

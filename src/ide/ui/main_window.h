@@ -177,9 +177,11 @@ public:
     // the start).
     static constexpr int kMaxRecentEntries = 256;
 
-    // The height of the log panel, also while it is hidden.
+    // The height of the log panel, also while it is hidden; set within 0 and maxLogPanelHeight().
     int logPanelHeight() const { return panelHeight_; }
     void setLogPanelHeight(int h);
+    // The tallest log panel that leaves the editor area room and keeps the window on its screen.
+    int maxLogPanelHeight() const;
 
     static const QString kWebKestrune;
     static const QString kWebTarqo;

@@ -15,23 +15,23 @@ TFNuevo_Contraste* FNuevo_Contraste = nullptr;
 TFNuevo_Contraste::TFNuevo_Contraste(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FNuevo_Contraste"));
-    setUpToolWindow(this, QStringLiteral("New Scheme     "), 282, 82);
+    setUpToolWindow(this, QStringLiteral("New Scheme     "), scaleX(282), scaleY(82));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setGeometry(4, 4, 274, 44);
+    Panel1->setGeometry(scaled(QRect(4, 4, 274, 44)));
     Label1 = new QLabel(QStringLiteral("Enter the Name of the new Scheme:       "), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(6, 2, 262, 16);
+    Label1->setGeometry(scaled(QRect(6, 2, 262, 16)));
     edNombre = new QLineEdit(Panel1);
     edNombre->setObjectName(QStringLiteral("edNombre"));
-    edNombre->setGeometry(6, 18, 262, 22);
+    edNombre->setGeometry(scaled(QRect(6, 18, 262, 22)));
     Label1->setBuddy(edNombre);
 
     Button1 = new QPushButton(QStringLiteral("Accept "), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(103, 53, 75, 25);
+    Button1->setGeometry(scaled(QRect(103, 53, 75, 25)));
     Button1->setDefault(true);
     // The dialog ends with OK whatever the handler did; its errors reach the error box first.
     connect(Button1, &QPushButton::clicked, this, [this] {

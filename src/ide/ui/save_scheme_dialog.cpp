@@ -20,7 +20,7 @@ QRadioButton* radio(QWidget* parent, const QString& name, const QString& caption
 {
     auto* r = new QRadioButton(caption, parent);
     r->setObjectName(name);
-    r->setGeometry(8, y, 299, 17);
+    r->setGeometry(scaled(QRect(8, y, 299, 17)));
     return r;
 }
 
@@ -34,7 +34,7 @@ QString selectedSchemeName()
 TFGuardar_Contraste::TFGuardar_Contraste(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FGuardar_Contraste"));
-    setUpToolWindow(this, QStringLiteral("Save Scheme      "), 315, 92);
+    setUpToolWindow(this, QStringLiteral("Save Scheme      "), scaleX(315), scaleY(92));
 
     Sobreescribir = radio(this, QStringLiteral("Sobreescribir"), QStringLiteral("Overwrite Current      "), 4);
     Nuevo = radio(this, QStringLiteral("Nuevo"), QStringLiteral("Save a Copy of the Scheme  "), 22);
@@ -46,16 +46,16 @@ TFGuardar_Contraste::TFGuardar_Contraste(QWidget* parent) : QDialog(parent)
 
     edNombre = new QLineEdit(this);
     edNombre->setObjectName(QStringLiteral("edNombre"));
-    edNombre->setGeometry(8, 62, 140, 22);
+    edNombre->setGeometry(scaled(QRect(8, 62, 140, 22)));
     edNombre->installEventFilter(this);
     setFieldEnabled(false);
 
     Aceptar = new QPushButton(QStringLiteral("Accept "), this);
     Aceptar->setObjectName(QStringLiteral("Aceptar"));
-    Aceptar->setGeometry(154, 61, 75, 25);
+    Aceptar->setGeometry(scaled(QRect(154, 61, 75, 25)));
     Cancelar = new QPushButton(QStringLiteral("Cancel  "), this);
     Cancelar->setObjectName(QStringLiteral("Cancelar"));
-    Cancelar->setGeometry(233, 61, 75, 25);
+    Cancelar->setGeometry(scaled(QRect(233, 61, 75, 25)));
 
     connect(Sobreescribir, &QRadioButton::clicked, this, platform::guarded([this] { SobreescribirClick(); }));
     connect(Nuevo, &QRadioButton::clicked, this, platform::guarded([this] { Sobreescribir_CambiarClick(); }));

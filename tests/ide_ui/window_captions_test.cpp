@@ -1,0 +1,65 @@
+// Every window of the IDE core shows every caption whole at the application's font, and carries
+// the program's icon.
+#include "support/caption_fit.h"
+#include "support/main_window_fixture.h"
+
+#include "ide/ui/about_box.h"
+#include "ide/ui/config_window.h"
+#include "ide/ui/find_dialog.h"
+#include "ide/ui/goto_line.h"
+#include "ide/ui/initial_code_window.h"
+#include "ide/ui/log_window.h"
+#include "ide/ui/new_scheme_dialog.h"
+#include "ide/ui/save_scheme_dialog.h"
+#include "ide/ui/window_frame.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+using testsupport::captionsThatDoNotFit;
+using testsupport::MainWindowTest;
+
+namespace {
+
+struct Window {
+    const char* name;
+    QWidget* widget;
+};
+
+TEST_F(MainWindowTest, EveryCaptionOfEveryWindowFits)
+{
+    start();
+    main->showMaximized();
+    main->AbrirArchivo(source(QStringLiteral("w.prg")));
+    const Window windows[] = {
+        {"main window", main},
+        {"editor window", main->activeEditor()},
+        {"About box", FAcercaDe},
+        {"log window", FLog},
+        {"save-scheme dialog", FGuardar_Contraste},
+        {"initial-code editor", FCodigo_Inicial},
+        {"go-to-line dialog", FIr_Linea},
+        {"new-scheme dialog", FNuevo_Contraste},
+        {"find dialog", main->Busqueda},
+    };
+    for (const Window& w : windows) {
+        ASSERT_NE(w.widget, nullptr) << w.name;
+        const QStringList bad = captionsThatDoNotFit(w.widget);
+        EXPECT_TRUE(bad.isEmpty()) << w.name << ":\n" << bad.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w.widget->window()->windowIcon().pixmap(16).toImage(), programIcon().pixmap(16).toImage())
+            << w.name;
+        if (w.widget != main && w.widget != main->activeEditor())
+            w.widget->hide();
+    }
+    // The settings window, page by page; a named scheme enables its controls.
+    FConfig->show();
+    for (int page = 0; page < FConfig->Paginas->count(); ++page) {
+        FConfig->Paginas->setCurrentIndex(page);
+        QApplication::processEvents();
+        const QStringList bad = captionsThatDoNotFit(FConfig);
+        EXPECT_TRUE(bad.isEmpty()) << "settings page " << page << ":\n"
+                                   << bad.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+} // namespace
