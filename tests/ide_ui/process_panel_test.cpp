@@ -1,10 +1,14 @@
 #include "ide/ui/process_panel.h"
 
+#include "ide/core/process_list.h"
+
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -112,6 +116,48 @@ TEST_F(ProcessPanel, ClearingEmptiesTheList)
     clearProcessList(&procesos);
     EXPECT_EQ(procesos.count(), 0);
     EXPECT_EQ(procesos.currentIndex(), -1);
+}
+
+QStringList listed(const QComboBox& procesos)
+{
+    QStringList out;
+    for (int i = 0; i < procesos.count(); ++i)
+        out << procesos.itemText(i);
+    return out;
+}
+
+// Random typing, pasting, deleting, comment marks anywhere and undo, with the list rebuilt after
+// each step as after a key release: it always equals a full scan of the text.
+TEST_F(ProcessPanel, RandomEditsKeepTheListOfAFullScan)
+{
+    static const char* const pieces[] = {"process a()", "PROCESS b(x)", "/*", "*/", "//", "\r\n", "\n",
+                                         "\r", " ", "x", "process", "\xc3\xb1", "// process c()"};
+    editor.setFocus();
+    std::mt19937 rng(1216);
+    for (int step = 0; step < 300; ++step) {
+        const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        const long pos = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONBEFORE,
+                                              long(rng() % std::uint32_t(length + 1)) + 1);
+        const int what = int(rng() % 8);
+        if (what < 2) {   // typing
+            editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, pos);
+            QTest::keyClicks(&editor, rng() % 2 ? "/*" : "process k");
+        } else if (what < 4) {   // pasting
+            QByteArray text;
+            for (int i = 1 + int(rng() % 4); i > 0; --i)
+                text += pieces[rng() % std::size(pieces)];
+            editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(pos), text.constData());
+        } else if (what < 6) {   // deleting
+            editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, pos);
+            QTest::keyClick(&editor, rng() % 2 ? Qt::Key_Backspace : Qt::Key_Delete);
+        } else if (what == 6) {
+            editor.undo();
+        } else {   // a key that changes nothing
+            QTest::keyClick(&editor, Qt::Key_Left);
+        }
+        rebuildProcessList(&procesos, &editor);
+        ASSERT_EQ(listed(procesos), processEntries(editorLines(&editor))) << "step " << step;
+    }
 }
 
 } // namespace

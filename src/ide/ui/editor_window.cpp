@@ -4,6 +4,7 @@
 #include "ide/core/source_text.h"
 #include "ide/core/syn_general.h"
 #include "ide/core/word_lists.h"
+#include "ide/ui/character_count.h"
 #include "ide/ui/syn_lexer.h"
 #include "ide/ui/main_window.h"
 #include "ide/ui/window_frame.h"
@@ -91,6 +92,7 @@ THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), ow
     Codigo = new QsciScintilla(this);
     setWidget(Codigo);
     configureEditor(Codigo);
+    keepCharacterIndex(Codigo);
     reservadas_ = std::make_unique<TSynGeneralSyn>();
     Reservadas = reservadas_.get();
     SetUpReservadas(*Reservadas);

@@ -1,12 +1,138 @@
 #include "ide/ui/process_panel.h"
 
+#include "ide/core/process_index.h"
 #include "ide/core/process_list.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
+#include <QListView>
 #include <QSignalBlocker>
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// The editor's own bytes, without a copy.
+class EditorBytes final : public ProcessIndex::Source {
+public:
+    explicit EditorBytes(const QsciScintilla* editor) : editor_(editor) {}
+    int lineCount() const override { return int(editor_->SendScintilla(Sci::SCI_GETLINECOUNT)); }
+    std::string_view lines(int from, int to) const override
+    {
+        const long start = lineStart(from);
+        const long end = lineStart(to);
+        const auto* p = reinterpret_cast<const char*>(
+            editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+        return p ? std::string_view(p, std::size_t(end - start)) : std::string_view();
+    }
+
+private:
+    long lineStart(int line) const
+    {
+        return line >= lineCount() ? editor_->SendScintilla(Sci::SCI_GETLENGTH)
+                                   : editor_->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    }
+    const QsciScintilla* editor_;
+};
+
+// An editor's process index, told of every change of its text.
+class ProcessTracker final : public QObject {
+public:
+    explicit ProcessTracker(QsciScintilla* editor) : QObject(editor), id(++lastId)
+    {
+        connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
+                [this, editor](int position, int type, const char*, int, int linesAdded) {
+                    if (!(type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)))
+                        return;
+                    const int line = int(editor->SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                                               static_cast<unsigned long>(position)));
+                    if (type & Sci::SC_MOD_INSERTTEXT)
+                        index.textInserted(line, linesAdded);
+                    else
+                        index.textDeleted(line, -linesAdded);
+                });
+    }
+
+    static ProcessTracker* of(const QsciScintilla* editor)
+    {
+        auto* e = const_cast<QsciScintilla*>(editor);
+        for (QObject* child : e->children())
+            if (auto* t = dynamic_cast<ProcessTracker*>(child))
+                return t;
+        return new ProcessTracker(e);
+    }
+
+    ProcessIndex index;
+    const unsigned id;
+
+private:
+    static inline unsigned lastId = 0;
+};
+
+// The list's entries: a copy of the shown editor's, changed by the splices of its updates.
+class ProcessListModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    static ProcessListModel* of(QComboBox* procesos)
+    {
+        if (auto* m = dynamic_cast<ProcessListModel*>(procesos->model()))
+            return m;
+        auto* m = new ProcessListModel(procesos);
+        procesos->setModel(m);
+        if (auto* view = qobject_cast<QListView*>(procesos->view()))
+            view->setUniformItemSizes(true);
+        return m;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(entries_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= entries_.size()
+            || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return entries_[index.row()];
+    }
+
+    unsigned shown() const { return shown_; }
+
+    void show(unsigned id, const QStringList& entries)
+    {
+        beginResetModel();
+        shown_ = id;
+        entries_ = entries;
+        endResetModel();
+    }
+
+    void apply(const ProcessIndex::Splice& s)
+    {
+        const int common = std::min(s.removed, int(s.inserted.size()));
+        for (int i = 0; i < common; ++i)
+            entries_[s.row + i] = s.inserted[i];
+        if (common > 0)
+            emit dataChanged(index(s.row), index(s.row + common - 1));
+        if (s.removed > common) {
+            beginRemoveRows({}, s.row + common, s.row + s.removed - 1);
+            entries_.remove(s.row + common, s.removed - common);
+            endRemoveRows();
+        } else if (s.inserted.size() > common) {
+            const int extra = int(s.inserted.size()) - common;
+            beginInsertRows({}, s.row + common, s.row + common + extra - 1);
+            entries_.insert(s.row + common, extra, QString());
+            std::copy(s.inserted.cbegin() + common, s.inserted.cend(), entries_.begin() + s.row + common);
+            endInsertRows();
+        }
+    }
+
+private:
+    unsigned shown_ = 0;
+    QStringList entries_;
+};
+
+} // namespace
 
 QStringList editorLines(const QsciScintilla* editor)
 {
@@ -37,10 +163,16 @@ void setTopLine(QsciScintilla* editor, int line)
 
 void rebuildProcessList(QComboBox* procesos, const QsciScintilla* editor)
 {
+    // Only what changed since the editor's last update is scanned again and spliced in.
     const QSignalBlocker block(procesos);
     const int selected = procesos->currentIndex();
-    procesos->clear();
-    procesos->addItems(processEntries(editorLines(editor)));
+    ProcessTracker* tracker = ProcessTracker::of(editor);
+    const ProcessIndex::Splice splice = tracker->index.update(EditorBytes(editor));
+    ProcessListModel* model = ProcessListModel::of(procesos);
+    if (model->shown() != tracker->id)
+        model->show(tracker->id, tracker->index.entries());
+    else if (!splice.isEmpty())
+        model->apply(splice);
     procesos->setCurrentIndex(selected < procesos->count() ? selected : -1);
 }
 
@@ -56,5 +188,5 @@ bool jumpToProcess(QsciScintilla* editor, const QString& entry)
 void clearProcessList(QComboBox* procesos)
 {
     const QSignalBlocker block(procesos);
-    procesos->clear();
+    ProcessListModel::of(procesos)->show(0, {});
 }

@@ -1,0 +1,12 @@
+#pragma once
+// Cheap character counts from the start of an editor's text.
+//
+// The editor control answers every insert, delete and caret move for accessibility with the
+// number of characters from the start of the text to the position, counted character by
+// character (about 140 ms at the end of a 20 MB file, on every key). An editor given to
+// keepCharacterIndex keeps a per-line character index, and SCI_COUNTCHARACTERS from position 0
+// on it is answered from that index plus the count within the position's line: the same number,
+// in time independent of the position.
+class QsciScintillaBase;
+
+void keepCharacterIndex(QsciScintillaBase* editor);

@@ -1,0 +1,65 @@
+#include "ide/ui/character_count.h"
+#include "ide/ui/editor_window.h"
+
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// Characters (code points) of UTF-8 bytes: every byte but the continuation bytes.
+long codePoints(const QByteArray& bytes, long end)
+{
+    long n = 0;
+    for (long i = 0; i < end && i < bytes.size(); ++i)
+        n += (static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80;
+    return n;
+}
+
+// An editor window's control counts the characters before a position from its line index; the
+// count stays the plain count through typing, pasting, deleting and undo.
+TEST(CharacterCount, CountFromTheStartStaysExactThroughEdits)
+{
+    THija window(nullptr, QStringLiteral("Nuevo 1"));
+    QsciScintilla* e = window.Codigo;
+    EXPECT_EQ(e->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32,
+              Sci::SC_LINECHARACTERINDEX_UTF32);
+    window.show();
+    e->setFocus();
+    static const char* const pieces[] = {"a", "\xc3\xb1", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\r\n", "\n", "\r", "xyz"};
+    std::mt19937 rng(7);
+    for (int step = 0; step < 200; ++step) {
+        const long length = e->SendScintilla(Sci::SCI_GETLENGTH);
+        const long pos = e->SendScintilla(Sci::SCI_POSITIONBEFORE, long(rng() % std::uint32_t(length + 1)) + 1);
+        switch (rng() % 4) {
+        case 0: {
+            QByteArray text;
+            for (int i = 1 + int(rng() % 5); i > 0; --i)
+                text += pieces[rng() % std::size(pieces)];
+            e->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(pos), text.constData());
+            break;
+        }
+        case 1:
+            e->SendScintilla(Sci::SCI_GOTOPOS, pos);
+            QTest::keyClicks(e, QStringLiteral("qz"));
+            break;
+        case 2:
+            e->SendScintilla(Sci::SCI_GOTOPOS, pos);
+            QTest::keyClick(e, Qt::Key_Backspace);
+            break;
+        default:
+            e->undo();
+            break;
+        }
+        const QByteArray bytes = window.textBytes();
+        const long at = e->SendScintilla(Sci::SCI_POSITIONBEFORE, long(rng() % std::uint32_t(bytes.size() + 1)) + 1);
+        ASSERT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, at), codePoints(bytes, at)) << "step " << step;
+        ASSERT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, long(bytes.size())), codePoints(bytes, bytes.size()));
+    }
+}
+
+} // namespace
