@@ -1,16 +1,17 @@
 #include "graphics/core/fpg_edit.h"
 
-#include "graphics/core/gzip_save_file.h"
+#include "graphics/core/gz_file.h"
+#include "graphics/core/map_file.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
 
-#include <QFile>
 #include <QFileInfo>
 
-#include <zlib.h>
-
-namespace graphics {
+#include <algorithm>
 
 namespace {
+
+constexpr qint64 kCopyBlock = 1 << 18;
 
 bool allowedInMapName(QChar c)
 {
@@ -28,125 +29,110 @@ bool allowedInMapName(QChar c)
     }
 }
 
-constexpr qsizetype kMagicSize = 8;
-constexpr qsizetype kPaletteBlockSize = 1344;
-const QByteArray kMagicFpg16("f16\x1A\x0D\x0A\x00\x00", kMagicSize);
-const QByteArray kMagicFpg8("fpg\x1A\x0D\x0A\x00\x00", kMagicSize);
-
-constexpr qint64 kMapHeaderSize = 64;
-constexpr int kChunk = 1 << 18;
-
-// Sequential reads of a file's decompressed data.
-class GzipReader {
-public:
-    explicit GzipReader(const QString& path)
-        : f_(gzopen(QFile::encodeName(path).constData(), "rb"))
-    {
-        if (f_)
-            gzbuffer(f_, kChunk);
+// Reads count bytes of in and hands them to sink block by block; false when the data ends first
+// or a read fails.
+template <class Sink>
+bool pass(GzReader& in, QByteArray& buffer, qint64 count, Sink&& sink)
+{
+    while (count > 0) {
+        const qint64 n = in.readFull(buffer.data(), std::min<qint64>(count, buffer.size()));
+        if (n <= 0)
+            return false;
+        sink(buffer.constData(), n);
+        if (n < std::min<qint64>(count, buffer.size()))
+            return false;
+        count -= n;
     }
-    ~GzipReader()
-    {
-        if (f_)
-            gzclose_r(f_);
-    }
-    GzipReader(const GzipReader&) = delete;
-    GzipReader& operator=(const GzipReader&) = delete;
-
-    bool isOpen() const { return f_ != nullptr; }
-    qint64 position() const { return pos_; }
-    bool failed() const { return failed_; }
-
-    // Up to size bytes; fewer only at the end of the data or after an error.
-    qint64 read(char* buf, qint64 size)
-    {
-        qint64 got = 0;
-        while (!failed_ && got < size) {
-            const int n = gzread(f_, buf + got, unsigned(qMin<qint64>(size - got, kChunk)));
-            if (n < 0)
-                failed_ = true;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        pos_ += got;
-        return got;
-    }
-
-    // Hands count bytes to sink in chunks; false when the data ends first or a read fails.
-    template <class Sink>
-    bool pass(qint64 count, Sink&& sink)
-    {
-        while (count > 0) {
-            const qint64 n = read(buffer_.data(), qMin<qint64>(count, buffer_.size()));
-            if (n > 0 && !sink(buffer_.constData(), n))
-                return false;
-            if (n <= 0)
-                return false;
-            count -= n;
-        }
-        return !failed_;
-    }
-
-    bool skipTo(qint64 position)
-    {
-        return position >= pos_ && pass(position - pos_, [](const char*, qint64) { return true; });
-    }
-
-private:
-    gzFile f_;
-    qint64 pos_ = 0;
-    bool failed_ = false;
-    QByteArray buffer_ = QByteArray(kChunk, Qt::Uninitialized);
-};
+    return true;
+}
 
 } // namespace
 
-bool reescribirFpgSin(const QString& path, qint64 tamanoDescomprimido,
-                      const std::vector<TramoFpg>& tramos)
+QString FiltrarCaracteres(const QString& text)
 {
-    GzipReader in(path);
-    GzipSaveFile out(path);
-    if (!in.isOpen() || !out.open())
-        return false;
-    const auto copy = [&out](const char* data, qint64 n) { return out.write(data, n); };
-    for (const TramoFpg& t : tramos) {
-        if (t.desde < in.position() || t.hasta < t.desde + kMapHeaderSize)
-            return false;
-        if (!in.pass(t.desde - in.position(), copy))
-            return false;
-        QByteArray header(kMapHeaderSize, Qt::Uninitialized);
-        if (in.read(header.data(), kMapHeaderSize) != kMapHeaderSize || !t.cabeceraListada(header))
-            return false;
-        if (!in.skipTo(t.hasta))
-            return false;
-    }
-    if (tamanoDescomprimido < in.position() || !in.pass(tamanoDescomprimido - in.position(), copy))
-        return false;
-    char extra;
-    if (in.read(&extra, 1) != 0 || in.failed())
-        return false;   // the data is longer than listed
-    return out.commit();
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (allowedInMapName(c))
+            out += c;
+    return out;
 }
 
-QStringList extraerMaps(const QString& fpg, const std::vector<MapaAExtraer>& maps,
-                        const QByteArray& paleta)
+QString archivoDeMapExtraido(const QString& folder, const FpgListing& listado, int row)
 {
-    GzipReader in(fpg);
+    return folder + FiltrarCaracteres(listRow(listado.Cabeceras[size_t(row)]).first())
+           + QStringLiteral(".map");
+}
+
+QStringList extraerMaps(const QString& fpg, const FpgListing& listado, const QString& folder,
+                        const PaletteBlock& paleta)
+{
+    GzReader in(fpg);
     if (!in.isOpen())
-        throw platform::Error(QStringLiteral("Cannot open file \"%1\".").arg(fpg));
+        throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), fpg));
     QStringList fallidos;
-    for (const MapaAExtraer& m : maps) {
-        GzipSaveFile out(m.archivo);
-        bool ok = out.open() && out.write(m.cabecera) && out.write(paleta)
-                  && out.write(QByteArray(2, '\0'));
+    for (int row = 0; row < listado.rowCount(); ++row) {
+        const TInfo_Map& entry = listado.Indice[size_t(row)];
+        const QString archivo = archivoDeMapExtraido(folder, listado, row);
+        QByteArray pixels;
         // The pixels are clamped to the data that is there.
-        if (in.skipTo(m.pixeles))
-            in.pass(m.cantidad, [&](const char* data, qint64 n) { return ok = ok && out.write(data, n); });
-        if (!(ok && out.commit()))
-            fallidos << m.archivo;
+        if (in.seek(entry.Posicion + kFpgMapHeaderSize)) {
+            const qint64 available = std::min<qint64>(entry.Tamano, listado.Tamano_Descomprimido);
+            pixels.resize(std::max<qint64>(0, available));
+            const qint64 got = in.readFull(pixels.data(), pixels.size());
+            pixels.resize(std::max<qint64>(0, got));
+        }
+        try {
+            writeGzipFileAtomically(archivo, extractedMapHead(entry, paleta) + pixels);
+        } catch (const platform::Error&) {
+            fallidos << archivo;
+        }
     }
     return fallidos;
+}
+
+bool borrarMaps(const QString& path, const FpgListing& listado, std::vector<int> rows)
+{
+    const int count = listado.rowCount();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [count](int r) { return r < 0 || r >= count; });
+    if (rows.empty())
+        return true;
+
+    GzReader in(path);
+    if (!in.isOpen())
+        return false;
+    const qint64 total = listado.Tamano_Descomprimido;
+    QByteArray buffer(kCopyBlock, Qt::Uninitialized);
+    GzipEncoder out;
+    const auto copy = [&out](const char* data, qint64 n) { out.write(data, n); };
+    const auto drop = [](const char*, qint64) {};
+    qint64 at = 0;
+    for (int row : rows) {
+        const TInfo_Map& entry = listado.Indice[size_t(row)];
+        const qint64 end = row == count - 1 ? total : entry.Posicion + kFpgMapHeaderSize + entry.Tamano;
+        if (entry.Posicion < at || end > total || !pass(in, buffer, entry.Posicion - at, copy))
+            return false;
+        QByteArray header(kFpgMapHeaderSize, Qt::Uninitialized);
+        if (in.readFull(header.data(), header.size()) != header.size()
+            || header != listado.Cabeceras[size_t(row)].encode())
+            return false;
+        if (!pass(in, buffer, end - entry.Posicion - kFpgMapHeaderSize, drop))
+            return false;
+        at = end;
+    }
+    if (!pass(in, buffer, total - at, copy))
+        return false;
+    char more;
+    if (in.readFull(&more, 1) != 0)
+        return false;   // the data no longer has the listed size
+    try {
+        platform::writeFileAtomically(path, out.finish());
+    } catch (const platform::Error&) {
+        return false;
+    }
+    return true;
 }
 
 QString extensionDeArchivo(const QString& path)
@@ -157,54 +143,23 @@ QString extensionDeArchivo(const QString& path)
     return path.mid(dot);
 }
 
-QByteArray nuevoFpg16()
+std::optional<PaletteBlock> leerPaletaPal(const QString& path)
 {
-    return kMagicFpg16;
-}
-
-QByteArray nuevoFpg8(const QByteArray& paleta)
-{
-    return kMagicFpg8 + paleta.left(kPaletteBlockSize).leftJustified(kPaletteBlockSize, '\0');
-}
-
-std::optional<QByteArray> leerPaletaPal(const QString& path)
-{
-    gzFile f = gzopen(QFile::encodeName(path).constData(), "rb");
-    if (!f)
+    GzReader in(path);
+    QByteArray data(kPalFileSize, '\0');
+    if (!in.isOpen() || in.readFull(data.data(), data.size()) != data.size())
         return std::nullopt;
-    QByteArray data(kMagicSize + kPaletteBlockSize, '\0');
-    qsizetype got = 0;
-    while (got < data.size()) {
-        const int n = gzread(f, data.data() + got, unsigned(data.size() - got));
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    gzclose_r(f);
-    if (got < data.size())
-        return std::nullopt;
-    return data.mid(kMagicSize);
+    PaletteBlock block;
+    std::copy_n(data.constData() + kPalPaletteOffset, kPaletteBlockSize, block.begin());
+    return block;
 }
 
-bool escribirGzip(const QString& path, const QByteArray& bytes)
+bool paletaCompleta(const QString& path, const QString& tipo)
 {
-    GzipSaveFile out(path);
-    return out.open() && out.write(bytes) && out.commit();
-}
-
-QString noSePuedeCrear(const QString& path)
-{
-    return QStringLiteral("Cannot create file \"%1\".").arg(path);
-}
-
-QString FiltrarCaracteres(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        if (allowedInMapName(c))
-            out += c;
-    return out;
+    const qint64 offset = tipo == QLatin1String("map") ? kMapPaletteOffset : kFpgPaletteOffset;
+    GzReader in(path);
+    QByteArray data(offset + kPaletteColoursSize, '\0');
+    return in.isOpen() && in.readFull(data.data(), data.size()) == data.size();
 }
 
 QStringList opcionesConvertirAMap(const QString& nombre, const QString& id, const QString& centro)
@@ -222,7 +177,5 @@ QStringList opcionesConvertirAMap(const QString& nombre, const QString& id, cons
 QString convertidoAMapTexto(const QString& path)
 {
     return QFileInfo(path).fileName() + QStringLiteral(" convertido a map y guardado en ")
-           + path.chopped(qMin<qsizetype>(3, path.size())) + QStringLiteral("map");
+           + path.chopped(std::min<qsizetype>(3, path.size())) + QStringLiteral("map");
 }
-
-} // namespace graphics
