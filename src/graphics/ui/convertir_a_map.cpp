@@ -86,11 +86,11 @@ void TFConvertir_a_Map::showEvent(QShowEvent* event)
 void TFConvertir_a_Map::Button1Click()
 {
     const QStringList opciones =
-        graphics::opcionesConvertirAMap(edNombre->text(), edID->text(), edCentro->text());
+        opcionesConvertirAMap(edNombre->text(), edID->text(), edCentro->text());
     const qint32 result = FUtil_Map->Ejecutar_Map(opciones);
     if (result <= 0)
-        platform::messageBox(graphics::convertidoAMapTexto(FUtil_Map->Estado.Archivo_Actual),
+        platform::messageBox(convertidoAMapTexto(FUtil_Map->Estado.Archivo_Actual),
                              platform::PromptIcon::Information);
     else
-        platform::messageBox(graphics::kErrorConvirtiendoAMap, platform::PromptIcon::Error);
+        platform::messageBox(kErrorConvirtiendoAMap, platform::PromptIcon::Error);
 }

@@ -1,6 +1,8 @@
 #include "graphics/ui/nuevo_fpg.h"
 
 #include "graphics/core/fpg_edit.h"
+#include "graphics/core/gz_file.h"
+#include "graphics/core/map_file.h"
 #include "graphics/ui/utilidad_map.h"
 #include "ide/ui/window_frame.h"
 #include "platform/core/error.h"
@@ -119,7 +121,7 @@ void TFNuevo_Fpg::BuscarClick()
     spec.mustExist = true;
     if (const auto chosen = platform::dialogs().openFile(this, spec)) {
         DAbrirFileName = *chosen;
-        if (graphics::extensionDeArchivo(*chosen) != QLatin1String(".pal")
+        if (extensionDeArchivo(*chosen) != QLatin1String(".pal")
             && !FUtil_Map->Cargar_Paleta(*chosen, kTipoFpg, QString(), false)) {
             plainMessage(kArchivoNo8Bits);
             return;
@@ -133,7 +135,7 @@ void TFNuevo_Fpg::Crear_FpgClick()
 {
     const bool ochoBits = ModoItemIndex() != 0;
     const QString fuente = edRuta->text();
-    const QString ext = graphics::extensionDeArchivo(fuente);
+    const QString ext = extensionDeArchivo(fuente);
     if (ochoBits && ext.isEmpty()) {
         plainMessage(kFaltaFuente);
         return;
@@ -149,33 +151,42 @@ void TFNuevo_Fpg::Crear_FpgClick()
     DGuardarFileName = *destino;
     if (ochoBits)
         escribirFpg8(*destino, fuente, ext);
-    else if (!graphics::escribirGzip(*destino, graphics::nuevoFpg16()))
-        platform::showError(graphics::noSePuedeCrear(*destino));
+    else
+        escribir(*destino, newFpgBytes(false, Paleta));
     close();
 }
 
 void TFNuevo_Fpg::escribirFpg8(const QString& destino, const QString& fuente, const QString& ext)
 {
-    QByteArray paleta;
     if (ext == QLatin1String(".pal")) {
-        const auto bloque = graphics::leerPaletaPal(fuente);
-        if (!bloque) {
+        if (const auto bloque = leerPaletaPal(fuente))
+            escribir(destino, newFpgBytes(true, *bloque));
+        else
             platform::showError(kPaletaNoValida);
-            return;
-        }
-        paleta = *bloque;
-    } else if (ext == QLatin1String(".map") || ext == QLatin1String(".fpg")) {
-        // The palette reader fills Paleta: the source's colours and 576 zero bytes.
-        const QString tipo = ext == QLatin1String(".map") ? kTipoMap : kTipoFpg;
-        if (!FUtil_Map->Cargar_Paleta(fuente, tipo, QString(), false)) {
-            platform::showError(kArchivoNo8Bits);
-            return;
-        }
-        paleta = paletaActual();
-    } else {
+        return;
+    }
+    if (ext != QLatin1String(".map") && ext != QLatin1String(".fpg")) {
         plainMessage(kFuenteNoValida);
         return;
     }
-    if (!graphics::escribirGzip(destino, graphics::nuevoFpg8(paleta)))
-        platform::showError(graphics::noSePuedeCrear(destino));
+    // The palette reader fills Paleta: the source's colours and 576 zero bytes.
+    const QString tipo = ext == QLatin1String(".map") ? kTipoMap : kTipoFpg;
+    if (!paletaCompleta(fuente, tipo)) {
+        platform::showError(kPaletaNoValida);
+        return;
+    }
+    if (!FUtil_Map->Cargar_Paleta(fuente, tipo, QString(), false)) {
+        platform::showError(kArchivoNo8Bits);
+        return;
+    }
+    escribir(destino, newFpgBytes(true, Paleta));
+}
+
+void TFNuevo_Fpg::escribir(const QString& destino, const QByteArray& contenido)
+{
+    try {
+        writeGzipFileAtomically(destino, contenido);
+    } catch (const platform::Error& e) {
+        platform::showError(e.message());
+    }
 }
