@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -38,17 +37,18 @@ const char* packingName(Packing p) { return p == Packing::Plain ? "plain" : "gzi
 
 QByteArray gzipped(const QByteArray& plain)
 {
-    QTemporaryDir dir;
-    const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("g.gz")));
-    gzFile f = gzopen(name.constData(), "wb");
-    EXPECT_NE(f, nullptr);
-    if (!f)
-        return {};
-    if (!plain.isEmpty()) {
-        EXPECT_EQ(gzwrite(f, plain.constData(), unsigned(plain.size())), int(plain.size()));
-    }
-    gzclose(f);
-    return readFile(QString::fromLocal8Bit(name));
+    // A gzip wrapper (window bits 15 + 16) at the default level, as gzopen "wb" writes.
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(plain.size()))) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
+    z.avail_in = uInt(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
 }
 
 QByteArray packed(const QByteArray& plain, Packing p) { return p == Packing::Plain ? plain : gzipped(plain); }

@@ -2,6 +2,9 @@
 
 #include "ide/ui/window_frame.h"
 
+#include "graphics/ui/utilidad_fpg.h"
+#include "graphics/ui/utilidad_map.h"
+#include "graphics/ui/ver_map.h"
 #include "ide/ui/about_box.h"
 #include "ide/ui/config_window.h"
 #include "ide/ui/goto_line.h"
@@ -18,6 +21,10 @@ void CrearVentanas(const QString& configPath)
     // 1 main window
     FMain = new TFMain(configPath);
     centreOnScreen(FMain);
+    // 2 MAP utility
+    FUtil_Map = new TFUtil_Map();
+    // 3 map and palette viewer
+    FVer_Map = new TFVer_Map();
     // 4 About box
     FAcercaDe = new TFAcercaDe();
     // 5 log window
@@ -26,6 +33,8 @@ void CrearVentanas(const QString& configPath)
     FGuardar_Contraste = new TFGuardar_Contraste();
     // 9 initial-code template editor
     FCodigo_Inicial = new TFCodigo_Inicial();
+    // 12 FPG utility
+    FUtil_Fpg = new TFUtil_Fpg();
     // 13 go-to-line dialog
     FIr_Linea = new TFIr_Linea();
     // 14 new-scheme dialog
@@ -42,6 +51,8 @@ void DestruirVentanas()
     FNuevo_Contraste = nullptr;
     delete FIr_Linea;
     FIr_Linea = nullptr;
+    delete FUtil_Fpg;
+    FUtil_Fpg = nullptr;
     delete FCodigo_Inicial;
     FCodigo_Inicial = nullptr;
     delete FAcercaDe;
@@ -50,6 +61,10 @@ void DestruirVentanas()
     FGuardar_Contraste = nullptr;
     delete FLog;
     FLog = nullptr;
+    delete FVer_Map;
+    FVer_Map = nullptr;
+    delete FUtil_Map;
+    FUtil_Map = nullptr;
     delete FMain;
     FMain = nullptr;
 }
