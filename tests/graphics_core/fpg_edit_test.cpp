@@ -1,6 +1,7 @@
 // Extracting the maps of an FPG as MAP files and rewriting an FPG without some of its maps, byte
 // for byte, plain and gzip-compressed sources alike; failures leave the files as they were.
 #include "graphics/core/fpg_edit.h"
+#include "graphics/core/fpg_listing.h"
 #include "graphics/core/gz_file.h"
 #include "platform/core/error.h"
 #include "support/graphics_fixtures.h"
@@ -39,6 +40,12 @@ PaletteBlock readerPalette(const QByteArray& palette)
     return b;
 }
 
+bool deleteRows(const QString& path, std::vector<int> rows)
+{
+    const FpgListing l = listFpg(path);
+    return borrarMaps(path, l.Indice, l.Tamano_Descomprimido, std::move(rows));
+}
+
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -52,7 +59,7 @@ protected:
     }
     QStringList extract(const QString& path, const PaletteBlock& palette = {})
     {
-        return extraerMaps(path, listFpg(path), out.path() + "/", palette);
+        return extraerMaps(path, listFpg(path).Indice, out.path() + "/", palette);
     }
     TempDir src, out;
 };
@@ -86,7 +93,7 @@ TEST_P(Extract, OneFilePerListedMapWhateverEndedTheWalk)
     for (const QByteArray& bytes : {threeMapFpg(false), withTrailingZeros(threeMapFpg(false), 64)}) {
         TempDir folder;
         const QString path = put(bytes);
-        EXPECT_TRUE(extraerMaps(path, listFpg(path), folder.path() + "/", {}).isEmpty());
+        EXPECT_TRUE(extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {}).isEmpty());
         EXPECT_EQ(filesIn(folder.path()), (QStringList{"dos.map", "tres.map", "uno.map"}));
         EXPECT_EQ(gunzipFile(folder.file("dos.map")).mid(50), pattern16(3, 2));
     }
@@ -138,8 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Packings, Extract, ::testing::Values(Packing::Plain, Pa
 TEST(ExtractFailure, AnFpgThatCannotBeOpenedRaises)
 {
     TempDir dir;
-    FpgListing listing;
-    EXPECT_THROW(extraerMaps(dir.file("gone.fpg"), listing, dir.path() + "/", {}), platform::Error);
+    EXPECT_THROW(extraerMaps(dir.file("gone.fpg"), {}, dir.path() + "/", {}), platform::Error);
 }
 
 struct DeleteCase {
@@ -160,7 +166,7 @@ TEST_P(Delete, LeavesEveryOtherMapByteForByte)
     TempDir dir;
     const QByteArray before = withTrailingZeros(threeMapFpg(c.es8), c.trailingZeros);
     const QString path = writeGraphicsFile(dir.path(), "MAPAS.FPG", before, packing);
-    ASSERT_TRUE(borrarMaps(path, listFpg(path), c.rows));
+    ASSERT_TRUE(deleteRows(path, c.rows));
 
     std::vector<FpgMap> kept;
     for (int i : c.kept)
@@ -192,7 +198,7 @@ TEST(DeleteMaps, TheOnlyMapLeavesTheMagicAndPalette)
     TempDir dir;
     for (bool es8 : {false, true}) {
         const QString path = writeGraphicsFile(dir.path(), "uno.fpg", fpg(es8, {FpgMap{}}), Packing::Gzip);
-        ASSERT_TRUE(borrarMaps(path, listFpg(path), {0}));
+        ASSERT_TRUE(deleteRows(path, {0}));
         EXPECT_EQ(gunzipFile(path), emptyFpg(es8));
         EXPECT_EQ(listFpg(path).rowCount(), 0);
     }
@@ -204,7 +210,7 @@ TEST(DeleteMaps, UsesTheListedBlockLengthNotTheSixteenBitSizes)
     TempDir dir;
     const std::vector<FpgMap> maps{FpgMap{1, "ancho", "a", 65537, 1, {}}, FpgMap{2, "dos", "d", 3, 2, {}}};
     const QString path = writeGraphicsFile(dir.path(), "a.fpg", fpg(false, maps), Packing::Plain);
-    ASSERT_TRUE(borrarMaps(path, listFpg(path), {0}));
+    ASSERT_TRUE(deleteRows(path, {0}));
     EXPECT_EQ(gunzipFile(path), fpg(false, {maps[1]}));
 }
 
@@ -212,8 +218,8 @@ TEST(DeleteMaps, NoRowLeavesTheFileUntouched)
 {
     TempDir dir;
     const QString path = writeGraphicsFile(dir.path(), "t.fpg", threeMapFpg(false), Packing::Plain);
-    EXPECT_TRUE(borrarMaps(path, listFpg(path), {}));
-    EXPECT_TRUE(borrarMaps(path, listFpg(path), {3, -1}));
+    EXPECT_TRUE(deleteRows(path, {}));
+    EXPECT_TRUE(deleteRows(path, {3, -1}));
     EXPECT_EQ(readFile(path), threeMapFpg(false));
 }
 
@@ -223,7 +229,7 @@ TEST(DeleteMaps, KeepsThePermissions)
     const QString path = writeGraphicsFile(dir.path(), "t.fpg", threeMapFpg(false), Packing::Plain);
     const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(path, perms));
-    ASSERT_TRUE(borrarMaps(path, listFpg(path), {1}));
+    ASSERT_TRUE(deleteRows(path, {1}));
     const QFileDevice::Permissions mask(0x7077);   // owner, group, others
     EXPECT_EQ(QFileInfo(path).permissions() & mask, perms & mask);
 }
@@ -257,7 +263,7 @@ TEST_P(DeleteFailure, AWriteThatFailsPartWay)
     rlimit small = old;
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = borrarMaps(path, listing, {1});
+    const bool ok = borrarMaps(path, listing.Indice, listing.Tamano_Descomprimido, {1});
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(ok);
@@ -270,7 +276,7 @@ TEST_P(DeleteFailure, AHeaderThatIsNoLongerTheListedOne)
     maps[1].code = 99;   // same sizes, another code
     writeGraphicsFile(dir.path(), "t.fpg", fpg(true, maps), GetParam());
     before = readFile(path);
-    EXPECT_FALSE(borrarMaps(path, listing, {1}));
+    EXPECT_FALSE(borrarMaps(path, listing.Indice, listing.Tamano_Descomprimido, {1}));
     expectUntouched();
 }
 
@@ -281,7 +287,7 @@ TEST_P(DeleteFailure, DataOfAnotherSize)
         other = delta < 0 ? other.chopped(1) : other + '\0';
         writeGraphicsFile(dir.path(), "t.fpg", other, GetParam());
         before = readFile(path);
-        EXPECT_FALSE(borrarMaps(path, listing, {0})) << delta;
+        EXPECT_FALSE(borrarMaps(path, listing.Indice, listing.Tamano_Descomprimido, {0})) << delta;
         expectUntouched();
     }
 }

@@ -24,6 +24,7 @@ class ConvertirAMap : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        useProgramIcon();
         savedRuta = ruta_tarqo;
         ruta_tarqo = tools.path() + "/";
         FUtil_Map = new TFUtil_Map();
@@ -61,7 +62,7 @@ protected:
 TEST_F(ConvertirAMap, WindowAndFields)
 {
     EXPECT_EQ(window->windowTitle(), "Convert to map ");
-    EXPECT_EQ(window->windowIcon().cacheKey(), programIcon().cacheKey());
+    EXPECT_EQ(window->windowIcon().pixmap(32).toImage(), programIcon().pixmap(32).toImage());
     EXPECT_EQ(window->Label1->text(), "Name:  ");
     EXPECT_EQ(window->Label2->text(), "ID:");
     EXPECT_EQ(window->Label3->text(), "Center:");

@@ -40,6 +40,7 @@ class NuevoFpg : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        useProgramIcon();
         Paleta = {};
         FUtil_Map = new TFUtil_Map();
         window = new TFNuevo_Fpg();
@@ -54,7 +55,9 @@ protected:
         Paleta = {};
     }
 
-    void choose8Bits() { QTest::mouseClick(window->Modo8, Qt::LeftButton); }
+    // A click on a radio button's circle.
+    void click(QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); }
+    void choose8Bits() { click(window->Modo8); }
     // Browse with the open dialog answered by path (cancelled when empty).
     void browse(const QString& path)
     {
@@ -97,7 +100,7 @@ protected:
 TEST_F(NuevoFpg, WindowAtCreation)
 {
     EXPECT_EQ(window->windowTitle(), "Create a new fpg  ");
-    EXPECT_EQ(window->windowIcon().cacheKey(), programIcon().cacheKey());
+    EXPECT_EQ(window->windowIcon().pixmap(32).toImage(), programIcon().pixmap(32).toImage());
     EXPECT_TRUE(window->Modo16->isChecked());
     EXPECT_EQ(window->Modo16->text(), "New fpg (16 bit)    ");
     EXPECT_EQ(window->Modo8->text(), "New fpg (8bit, need to choose the palette, a map or a fpg)       ");
@@ -128,7 +131,7 @@ TEST_F(NuevoFpg, SixteenBitsIsTheMagicAloneAndTheFieldIsIgnored)
 {
     choose8Bits();
     typeSource("nothing");
-    QTest::mouseClick(window->Modo16, Qt::LeftButton);
+    click(window->Modo16);
     make(dir.file("nuevo.fpg"));
     EXPECT_EQ(gunzipFile(dir.file("nuevo.fpg")), emptyFpg(false));
     EXPECT_EQ(gunzipFile(dir.file("nuevo.fpg")).size(), 8);

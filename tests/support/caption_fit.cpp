@@ -78,9 +78,12 @@ void checkWidget(QStringList& out, QWidget* w)
             QStyleOptionButton opt;
             opt.initFrom(p);
             opt.text = p->text();
-            // The room the style keeps around a push button's text.
-            const QSize frame = p->style()->sizeFromContents(QStyle::CT_PushButton, &opt, QSize(text, fm.height()), p);
-            needs = frame.width() - (p->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, p)) + 2;
+            // The room the style keeps around a push button's text; measured without a text so
+            // that the style's smallest width for captioned buttons (80 pixels in Fusion) does not
+            // count as room the caption needs.
+            opt.text.clear();
+            const QSize frame = p->style()->sizeFromContents(QStyle::CT_PushButton, &opt, QSize(0, fm.height()), p);
+            needs = text + frame.width() - (p->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, p)) + 2;
             if (!p->icon().isNull())
                 needs += p->iconSize().width() + 4;
         } else if (qobject_cast<QToolButton*>(w)) {

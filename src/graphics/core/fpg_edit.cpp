@@ -46,6 +46,15 @@ bool pass(GzReader& in, QByteArray& buffer, qint64 count, Sink&& sink)
     return true;
 }
 
+// The 64 bytes found at an entry's place still describe the listed map.
+bool isListedHeader(const QByteArray& bytes, const TInfo_Map& entry)
+{
+    const TCabecera_Fpg_Map h = TCabecera_Fpg_Map::decode(bytes.constData());
+    return h.Codigo == entry.Cabecera.Codigo && h.Descripcion == entry.Cabecera.Descripcion
+           && std::uint16_t(h.Ancho) == entry.Cabecera.Ancho && std::uint16_t(h.Alto) == entry.Cabecera.Alto
+           && pixelBytes(h.Ancho, h.Alto, bytesPerPixel(entry.Es8Bits != 0)) == entry.Tamano;
+}
+
 } // namespace
 
 QString FiltrarCaracteres(const QString& text)
@@ -58,30 +67,36 @@ QString FiltrarCaracteres(const QString& text)
     return out;
 }
 
-QString archivoDeMapExtraido(const QString& folder, const FpgListing& listado, int row)
+int filasDelIndice(const std::vector<TInfo_Map>& Indice)
 {
-    return folder + FiltrarCaracteres(listRow(listado.Cabeceras[size_t(row)]).first())
+    const auto end = std::find_if(Indice.begin(), Indice.end(),
+                                  [](const TInfo_Map& e) { return e.Cabecera.Codigo == 0; });
+    return int(end - Indice.begin());
+}
+
+QString archivoDeMapExtraido(const QString& folder, const TInfo_Map& entry)
+{
+    const auto& d = entry.Cabecera.Descripcion;
+    return folder + FiltrarCaracteres(trimControl(BytesATexto(d.data(), int(d.size()))))
            + QStringLiteral(".map");
 }
 
-QStringList extraerMaps(const QString& fpg, const FpgListing& listado, const QString& folder,
+QStringList extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
                         const PaletteBlock& paleta)
 {
     GzReader in(fpg);
     if (!in.isOpen())
         throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), fpg));
     QStringList fallidos;
-    for (int row = 0; row < listado.rowCount(); ++row) {
-        const TInfo_Map& entry = listado.Indice[size_t(row)];
-        const QString archivo = archivoDeMapExtraido(folder, listado, row);
-        QByteArray pixels;
+    QByteArray buffer(kCopyBlock, Qt::Uninitialized);
+    const int rows = filasDelIndice(Indice);
+    for (int row = 0; row < rows; ++row) {
+        const TInfo_Map& entry = Indice[size_t(row)];
+        const QString archivo = archivoDeMapExtraido(folder, entry);
         // The pixels are clamped to the data that is there.
-        if (in.seek(entry.Posicion + kFpgMapHeaderSize)) {
-            const qint64 available = std::min<qint64>(entry.Tamano, listado.Tamano_Descomprimido);
-            pixels.resize(std::max<qint64>(0, available));
-            const qint64 got = in.readFull(pixels.data(), pixels.size());
-            pixels.resize(std::max<qint64>(0, got));
-        }
+        QByteArray pixels;
+        if (in.seek(entry.Posicion + kFpgMapHeaderSize))
+            pass(in, buffer, entry.Tamano, [&pixels](const char* data, qint64 n) { pixels.append(data, n); });
         try {
             writeGzipFileAtomically(archivo, extractedMapHead(entry, paleta) + pixels);
         } catch (const platform::Error&) {
@@ -91,9 +106,10 @@ QStringList extraerMaps(const QString& fpg, const FpgListing& listado, const QSt
     return fallidos;
 }
 
-bool borrarMaps(const QString& path, const FpgListing& listado, std::vector<int> rows)
+bool borrarMaps(const QString& path, const std::vector<TInfo_Map>& Indice, qint64 tamanoDescomprimido,
+                std::vector<int> rows)
 {
-    const int count = listado.rowCount();
+    const int count = filasDelIndice(Indice);
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::erase_if(rows, [count](int r) { return r < 0 || r >= count; });
@@ -103,20 +119,19 @@ bool borrarMaps(const QString& path, const FpgListing& listado, std::vector<int>
     GzReader in(path);
     if (!in.isOpen())
         return false;
-    const qint64 total = listado.Tamano_Descomprimido;
+    const qint64 total = tamanoDescomprimido;
     QByteArray buffer(kCopyBlock, Qt::Uninitialized);
     GzipEncoder out;
     const auto copy = [&out](const char* data, qint64 n) { out.write(data, n); };
     const auto drop = [](const char*, qint64) {};
     qint64 at = 0;
     for (int row : rows) {
-        const TInfo_Map& entry = listado.Indice[size_t(row)];
+        const TInfo_Map& entry = Indice[size_t(row)];
         const qint64 end = row == count - 1 ? total : entry.Posicion + kFpgMapHeaderSize + entry.Tamano;
         if (entry.Posicion < at || end > total || !pass(in, buffer, entry.Posicion - at, copy))
             return false;
         QByteArray header(kFpgMapHeaderSize, Qt::Uninitialized);
-        if (in.readFull(header.data(), header.size()) != header.size()
-            || header != listado.Cabeceras[size_t(row)].encode())
+        if (in.readFull(header.data(), header.size()) != header.size() || !isListedHeader(header, entry))
             return false;
         if (!pass(in, buffer, end - entry.Posicion - kFpgMapHeaderSize, drop))
             return false;

@@ -3,7 +3,6 @@
 // files, removing maps by rewriting the FPG, the palette sources of a new FPG, and the map.exe
 // arguments of the image-to-MAP conversion.
 #include "graphics/core/formats.h"
-#include "graphics/core/fpg_listing.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,23 +15,29 @@
 // the digits 1 to 9, A to Z, "_", a to z and the accented vowels Á É Í Ó Ú á é í ó ú.
 QString FiltrarCaracteres(const QString& text);
 
-// The MAP file that extraction writes for list row i: folder + the filtered row caption + ".map".
-QString archivoDeMapExtraido(const QString& folder, const FpgListing& listado, int row);
+// The index entries that have a list row: those before the first whose code is 0.
+int filasDelIndice(const std::vector<TInfo_Map>& Indice);
 
-// Writes every listed map of the FPG at fpg (the listing of that file) as a gzip-compressed MAP
+// The MAP file that extraction writes for an index entry: folder + the filtered, trimmed
+// description (the row's caption) + ".map".
+QString archivoDeMapExtraido(const QString& folder, const TInfo_Map& entry);
+
+// Writes every listed map of the FPG at fpg (Indice: that file's index) as a gzip-compressed MAP
 // file: its header, the palette block for an 8-bit FPG, a control-point count of 0 and its pixels,
 // as many of them as the data holds. Each file replaces an older one of its name only once it is
 // whole; two maps of one name leave the later one. Returns the files that could not be written.
 // Throws platform::Error "Cannot open file \"%s\"." when the FPG cannot be opened.
-QStringList extraerMaps(const QString& fpg, const FpgListing& listado, const QString& folder,
+QStringList extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
                         const PaletteBlock& paleta);
 
-// Rewrites the FPG at path without the maps of the given list rows: each from its header to the
-// end of its block as the listing computed it, the last row's to the end of the data. The new
-// data replaces the file (same name, same permissions) only once it is whole. False, with the
-// file left as it was, when its data is no longer the listed size, a map's header is not the
-// listed one, or any read or write fails. Rows outside the list are ignored; no row, no change.
-bool borrarMaps(const QString& path, const FpgListing& listado, std::vector<int> rows);
+// Rewrites the FPG at path (Indice and tamanoDescomprimido: its last listing) without the maps of
+// the given list rows: each from its header to the end of its block as the listing computed it,
+// the last row's to the end of the data. The new data replaces the file (same name, same
+// permissions) only once it is whole. False, with the file left as it was, when its data is no
+// longer the listed size, a map's header is not the listed one, or any read or write fails.
+// Rows outside the list are ignored; no row, no change.
+bool borrarMaps(const QString& path, const std::vector<TInfo_Map>& Indice, qint64 tamanoDescomprimido,
+                std::vector<int> rows);
 
 // A file's extension from the last "." of its name on, or an empty text when its name has none.
 QString extensionDeArchivo(const QString& path);

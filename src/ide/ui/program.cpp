@@ -2,6 +2,8 @@
 
 #include "ide/ui/window_frame.h"
 
+#include "graphics/ui/convertir_a_map.h"
+#include "graphics/ui/nuevo_fpg.h"
 #include "graphics/ui/utilidad_fpg.h"
 #include "graphics/ui/utilidad_map.h"
 #include "graphics/ui/ver_map.h"
@@ -41,10 +43,18 @@ void CrearVentanas(const QString& configPath)
     FNuevo_Contraste = new TFNuevo_Contraste();
     // 15 settings window
     new TFConfig();
+    // 16 FPG creator
+    FNuevo_Fpg = new TFNuevo_Fpg();
+    // 17 image-to-MAP converter
+    FConvertir_a_Map = new TFConvertir_a_Map();
 }
 
 void DestruirVentanas()
 {
+    delete FConvertir_a_Map;
+    FConvertir_a_Map = nullptr;
+    delete FNuevo_Fpg;
+    FNuevo_Fpg = nullptr;
     delete FConfig;
     FConfig = nullptr;
     delete FNuevo_Contraste;
