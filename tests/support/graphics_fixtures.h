@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include <ostream>
+
+// Readable test messages for texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace testsupport {
 
 enum class Packing { Plain, Gzip };

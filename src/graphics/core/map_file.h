@@ -44,6 +44,9 @@ std::optional<std::array<std::uint8_t, kPaletteColoursSize>> readPaletteColours(
 // Puts the 768 colour bytes into a palette block (the colour-range block is left as it is).
 void setPaletteColours(PaletteBlock& block, const std::array<std::uint8_t, kPaletteColoursSize>& colours);
 
+// A map.exe run succeeds when its exit code, taken as a signed 32-bit number, is 0 or below.
+constexpr bool mapToolSucceeded(qint32 exitCode) { return exitCode <= 0; }
+
 // A PAL file: the "pal" magic and the 1344 bytes of the block (1352 bytes).
 QByteArray palFileBytes(const PaletteBlock& block);
 // Writes it plain and atomically; throws platform::Error "Cannot create file \"%s\"." on failure

@@ -280,7 +280,7 @@ qint32 TFUtil_Map::Ejecutar_Map(const QStringList& Opciones)
 
 void TFUtil_Map::convert(const QString& sw, const QString& success, const QString& failure)
 {
-    if (Ejecutar_Map({sw}) <= 0)
+    if (mapToolSucceeded(Ejecutar_Map({sw})))
         platform::messageBox(success, platform::PromptIcon::Information);
     else
         platform::messageBox(failure, platform::PromptIcon::Error);
