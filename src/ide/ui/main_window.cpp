@@ -190,8 +190,8 @@ void TFMain::buildMenus()
     Utilidades1->setObjectName(QStringLiteral("Utilidades1"));
     Cambiariconoaltqi1 = addItem(Utilidades1, QStringLiteral("Cambiariconoaltqi1"), QStringLiteral("Change Icon to tqi  "), K(), 81, nullptr);
     Cambiariconoaltqi1->setVisible(false);
-    Utilidadmap1 = addItem(Utilidades1, QStringLiteral("Utilidadmap1"), QStringLiteral("MAP Utility "), K(), 73, nullptr);
-    UtilidadFPG1 = addItem(Utilidades1, QStringLiteral("UtilidadFPG1"), QStringLiteral("FPG Utility "), K(), 75, nullptr);
+    Utilidadmap1 = addItem(Utilidades1, QStringLiteral("Utilidadmap1"), QStringLiteral("MAP Utility "), K(), 73, &TFMain::Utilidadmap1Click);
+    UtilidadFPG1 = addItem(Utilidades1, QStringLiteral("UtilidadFPG1"), QStringLiteral("FPG Utility "), K(), 75, &TFMain::UtilidadFPG1Click);
 
     Configurar1 = bar->addMenu(QStringLiteral("Settings  "));
     Configurar1->setObjectName(QStringLiteral("Configurar1"));
@@ -279,8 +279,8 @@ void TFMain::buildToolBar()
             platform::guarded([this] { ComplarEjecutarClick(); }));
     Barra_Botones->addWidget(ToolButton15)->setObjectName(QStringLiteral("ToolButton15Action"));
     separator(QStringLiteral("ToolButton17"));
-    button(QStringLiteral("ToolButton19"), QStringLiteral("Utilidad map"), 73, nullptr);
-    button(QStringLiteral("ToolButton20"), QStringLiteral("Utilidad fpg"), 75, nullptr);
+    button(QStringLiteral("ToolButton19"), QStringLiteral("Utilidad map"), 73, &TFMain::Utilidadmap1Click);
+    button(QStringLiteral("ToolButton20"), QStringLiteral("Utilidad fpg"), 75, &TFMain::UtilidadFPG1Click);
     separator(QStringLiteral("ToolButton21"));
     button(QStringLiteral("ToolButton16"), QStringLiteral("Salir"), 72, &TFMain::SalirClick);
 }

@@ -169,6 +169,9 @@ public:
     void WebKestrune1Click();
     void DescargartarqoClick();
     void SalirClick();
+    // The MAP and FPG utilities, shown modally.
+    void Utilidadmap1Click();
+    void UtilidadFPG1Click();
 
     // The settings write-back, one write at its end; throws platform::Error when it is refused
     // (the file then stays as it was).

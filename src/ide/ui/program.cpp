@@ -2,6 +2,11 @@
 
 #include "ide/ui/window_frame.h"
 
+#include "graphics/ui/convertir_a_map.h"
+#include "graphics/ui/nuevo_fpg.h"
+#include "graphics/ui/utilidad_fpg.h"
+#include "graphics/ui/utilidad_map.h"
+#include "graphics/ui/ver_map.h"
 #include "ide/ui/about_box.h"
 #include "ide/ui/config_window.h"
 #include "ide/ui/goto_line.h"
@@ -18,6 +23,10 @@ void CrearVentanas(const QString& configPath)
     // 1 main window
     FMain = new TFMain(configPath);
     centreOnScreen(FMain);
+    // 2 MAP utility
+    FUtil_Map = new TFUtil_Map();
+    // 3 map and palette viewer
+    FVer_Map = new TFVer_Map();
     // 4 About box
     FAcercaDe = new TFAcercaDe();
     // 5 log window
@@ -26,22 +35,34 @@ void CrearVentanas(const QString& configPath)
     FGuardar_Contraste = new TFGuardar_Contraste();
     // 9 initial-code template editor
     FCodigo_Inicial = new TFCodigo_Inicial();
+    // 12 FPG utility
+    FUtil_Fpg = new TFUtil_Fpg();
     // 13 go-to-line dialog
     FIr_Linea = new TFIr_Linea();
     // 14 new-scheme dialog
     FNuevo_Contraste = new TFNuevo_Contraste();
     // 15 settings window
     new TFConfig();
+    // 16 FPG creator
+    FNuevo_Fpg = new TFNuevo_Fpg();
+    // 17 image-to-MAP converter
+    FConvertir_a_Map = new TFConvertir_a_Map();
 }
 
 void DestruirVentanas()
 {
+    delete FConvertir_a_Map;
+    FConvertir_a_Map = nullptr;
+    delete FNuevo_Fpg;
+    FNuevo_Fpg = nullptr;
     delete FConfig;
     FConfig = nullptr;
     delete FNuevo_Contraste;
     FNuevo_Contraste = nullptr;
     delete FIr_Linea;
     FIr_Linea = nullptr;
+    delete FUtil_Fpg;
+    FUtil_Fpg = nullptr;
     delete FCodigo_Inicial;
     FCodigo_Inicial = nullptr;
     delete FAcercaDe;
@@ -50,6 +71,10 @@ void DestruirVentanas()
     FGuardar_Contraste = nullptr;
     delete FLog;
     FLog = nullptr;
+    delete FVer_Map;
+    FVer_Map = nullptr;
+    delete FUtil_Map;
+    FUtil_Map = nullptr;
     delete FMain;
     FMain = nullptr;
 }

@@ -1,0 +1,196 @@
+#include "graphics/core/fpg_edit.h"
+
+#include "graphics/core/gz_file.h"
+#include "graphics/core/map_file.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/error.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 kCopyBlock = 1 << 18;
+
+bool allowedInMapName(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u == u' ' || u == u'.' || u == u'_')
+        return true;
+    if ((u >= u'1' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+        return true;
+    switch (u) {
+    case 0xC1: case 0xC9: case 0xCD: case 0xD3: case 0xDA:   // Á É Í Ó Ú
+    case 0xE1: case 0xE9: case 0xED: case 0xF3: case 0xFA:   // á é í ó ú
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads count bytes of in and hands them to sink block by block; false when the data ends first
+// or a read fails.
+template <class Sink>
+bool pass(GzReader& in, QByteArray& buffer, qint64 count, Sink&& sink)
+{
+    while (count > 0) {
+        const qint64 n = in.readFull(buffer.data(), std::min<qint64>(count, buffer.size()));
+        if (n <= 0)
+            return false;
+        sink(buffer.constData(), n);
+        if (n < std::min<qint64>(count, buffer.size()))
+            return false;
+        count -= n;
+    }
+    return true;
+}
+
+// The 64 bytes found at an entry's place still describe the listed map.
+bool isListedHeader(const QByteArray& bytes, const TInfo_Map& entry)
+{
+    const TCabecera_Fpg_Map h = TCabecera_Fpg_Map::decode(bytes.constData());
+    return h.Codigo == entry.Cabecera.Codigo && h.Descripcion == entry.Cabecera.Descripcion
+           && std::uint16_t(h.Ancho) == entry.Cabecera.Ancho && std::uint16_t(h.Alto) == entry.Cabecera.Alto
+           && pixelBytes(h.Ancho, h.Alto, bytesPerPixel(entry.Es8Bits != 0)) == entry.Tamano;
+}
+
+} // namespace
+
+QString FiltrarCaracteres(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (allowedInMapName(c))
+            out += c;
+    return out;
+}
+
+int filasDelIndice(const std::vector<TInfo_Map>& Indice)
+{
+    const auto end = std::find_if(Indice.begin(), Indice.end(),
+                                  [](const TInfo_Map& e) { return e.Cabecera.Codigo == 0; });
+    return int(end - Indice.begin());
+}
+
+QString archivoDeMapExtraido(const QString& folder, const TInfo_Map& entry)
+{
+    const auto& d = entry.Cabecera.Descripcion;
+    return folder + FiltrarCaracteres(trimControl(BytesATexto(d.data(), int(d.size()))))
+           + QStringLiteral(".map");
+}
+
+QStringList extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
+                        const PaletteBlock& paleta)
+{
+    GzReader in(fpg);
+    if (!in.isOpen())
+        throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), fpg));
+    QStringList fallidos;
+    QByteArray buffer(kCopyBlock, Qt::Uninitialized);
+    const int rows = filasDelIndice(Indice);
+    for (int row = 0; row < rows; ++row) {
+        const TInfo_Map& entry = Indice[size_t(row)];
+        const QString archivo = archivoDeMapExtraido(folder, entry);
+        // The pixels are clamped to the data that is there.
+        QByteArray pixels;
+        if (in.seek(entry.Posicion + kFpgMapHeaderSize))
+            pass(in, buffer, entry.Tamano, [&pixels](const char* data, qint64 n) { pixels.append(data, n); });
+        try {
+            writeGzipFileAtomically(archivo, extractedMapHead(entry, paleta) + pixels);
+        } catch (const platform::Error&) {
+            fallidos << archivo;
+        }
+    }
+    return fallidos;
+}
+
+bool borrarMaps(const QString& path, const std::vector<TInfo_Map>& Indice, qint64 tamanoDescomprimido,
+                std::vector<int> rows)
+{
+    const int count = filasDelIndice(Indice);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [count](int r) { return r < 0 || r >= count; });
+    if (rows.empty())
+        return true;
+
+    GzReader in(path);
+    if (!in.isOpen())
+        return false;
+    const qint64 total = tamanoDescomprimido;
+    QByteArray buffer(kCopyBlock, Qt::Uninitialized);
+    GzipEncoder out;
+    const auto copy = [&out](const char* data, qint64 n) { out.write(data, n); };
+    const auto drop = [](const char*, qint64) {};
+    qint64 at = 0;
+    for (int row : rows) {
+        const TInfo_Map& entry = Indice[size_t(row)];
+        const qint64 end = row == count - 1 ? total : entry.Posicion + kFpgMapHeaderSize + entry.Tamano;
+        if (entry.Posicion < at || end > total || !pass(in, buffer, entry.Posicion - at, copy))
+            return false;
+        QByteArray header(kFpgMapHeaderSize, Qt::Uninitialized);
+        if (in.readFull(header.data(), header.size()) != header.size() || !isListedHeader(header, entry))
+            return false;
+        if (!pass(in, buffer, end - entry.Posicion - kFpgMapHeaderSize, drop))
+            return false;
+        at = end;
+    }
+    if (!pass(in, buffer, total - at, copy))
+        return false;
+    char more;
+    if (in.readFull(&more, 1) != 0)
+        return false;   // the data no longer has the listed size
+    try {
+        platform::writeFileAtomically(path, out.finish());
+    } catch (const platform::Error&) {
+        return false;
+    }
+    return true;
+}
+
+QString extensionDeArchivo(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || path.indexOf(QLatin1Char('/'), dot) >= 0)
+        return {};
+    return path.mid(dot);
+}
+
+std::optional<PaletteBlock> leerPaletaPal(const QString& path)
+{
+    GzReader in(path);
+    QByteArray data(kPalFileSize, '\0');
+    if (!in.isOpen() || in.readFull(data.data(), data.size()) != data.size())
+        return std::nullopt;
+    PaletteBlock block;
+    std::copy_n(data.constData() + kPalPaletteOffset, kPaletteBlockSize, block.begin());
+    return block;
+}
+
+bool paletaCompleta(const QString& path, const QString& tipo)
+{
+    const qint64 offset = tipo == QLatin1String("map") ? kMapPaletteOffset : kFpgPaletteOffset;
+    GzReader in(path);
+    QByteArray data(offset + kPaletteColoursSize, '\0');
+    return in.isOpen() && in.readFull(data.data(), data.size()) == data.size();
+}
+
+QStringList opcionesConvertirAMap(const QString& nombre, const QString& id, const QString& centro)
+{
+    QStringList o{QStringLiteral("-m")};
+    if (!nombre.isEmpty())
+        o << QStringLiteral("+name=") + nombre;
+    if (!id.isEmpty())
+        o << QStringLiteral("+id=") + id;
+    if (!centro.isEmpty())
+        o << QStringLiteral("+center=") + centro;
+    return o;
+}
+
+QString convertidoAMapTexto(const QString& path)
+{
+    return QFileInfo(path).fileName() + QStringLiteral(" convertido a map y guardado en ")
+           + path.chopped(std::min<qsizetype>(3, path.size())) + QStringLiteral("map");
+}

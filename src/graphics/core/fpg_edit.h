@@ -1,0 +1,56 @@
+#pragma once
+// Editing FPG files without a window: the name filter of extracted maps, extracting maps as MAP
+// files, removing maps by rewriting the FPG, the palette sources of a new FPG, and the map.exe
+// arguments of the image-to-MAP conversion.
+#include "graphics/core/formats.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The text without every character that a map's file name may not hold: kept are the blank, ".",
+// the digits 1 to 9, A to Z, "_", a to z and the accented vowels Á É Í Ó Ú á é í ó ú.
+QString FiltrarCaracteres(const QString& text);
+
+// The index entries that have a list row: those before the first whose code is 0.
+int filasDelIndice(const std::vector<TInfo_Map>& Indice);
+
+// The MAP file that extraction writes for an index entry: folder + the filtered, trimmed
+// description (the row's caption) + ".map".
+QString archivoDeMapExtraido(const QString& folder, const TInfo_Map& entry);
+
+// Writes every listed map of the FPG at fpg (Indice: that file's index) as a gzip-compressed MAP
+// file: its header, the palette block for an 8-bit FPG, a control-point count of 0 and its pixels,
+// as many of them as the data holds. Each file replaces an older one of its name only once it is
+// whole; two maps of one name leave the later one. Returns the files that could not be written.
+// Throws platform::Error "Cannot open file \"%s\"." when the FPG cannot be opened.
+QStringList extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
+                        const PaletteBlock& paleta);
+
+// Rewrites the FPG at path (Indice and tamanoDescomprimido: its last listing) without the maps of
+// the given list rows: each from its header to the end of its block as the listing computed it,
+// the last row's to the end of the data. The new data replaces the file (same name, same
+// permissions) only once it is whole. False, with the file left as it was, when its data is no
+// longer the listed size, a map's header is not the listed one, or any read or write fails.
+// Rows outside the list are ignored; no row, no change.
+bool borrarMaps(const QString& path, const std::vector<TInfo_Map>& Indice, qint64 tamanoDescomprimido,
+                std::vector<int> rows);
+
+// A file's extension from the last "." of its name on, or an empty text when its name has none.
+QString extensionDeArchivo(const QString& path);
+
+// The 1344 bytes behind the 8-byte magic of a PAL file, read plain or gzip-compressed alike (the
+// magic is not tested); nothing when the file cannot be read or holds fewer bytes.
+std::optional<PaletteBlock> leerPaletaPal(const QString& path);
+// Whether an 8-bit MAP ("map") or FPG ("fpg") holds all 768 colour bytes of its palette.
+bool paletaCompleta(const QString& path, const QString& tipo);
+
+// map.exe's arguments for turning an image into a MAP: "-m", then "+name=", "+id=" and
+// "+center=" with each field that is not empty; the image's path follows them.
+QStringList opcionesConvertirAMap(const QString& nombre, const QString& id, const QString& centro);
+// The note after a successful conversion of the image at path.
+QString convertidoAMapTexto(const QString& path);
+inline const QString kErrorConvirtiendoAMap = QStringLiteral("Error convirtiendo a map");

@@ -1,0 +1,330 @@
+// Extracting the maps of an FPG as MAP files and rewriting an FPG without some of its maps, byte
+// for byte, plain and gzip-compressed sources alike; failures leave the files as they were.
+#include "graphics/core/fpg_edit.h"
+#include "graphics/core/fpg_listing.h"
+#include "graphics/core/gz_file.h"
+#include "platform/core/error.h"
+#include "support/graphics_fixtures.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace testsupport;
+
+QByteArray gunzipFile(const QString& path)
+{
+    const QByteArray raw = readFile(path);
+    EXPECT_TRUE(raw.startsWith("\x1f\x8b")) << path.toStdString() << " is not gzip-compressed";
+    GzReader in(path);
+    QByteArray out(raw.size() * 1100 + 4096, '\0');
+    out.resize(std::max<qint64>(0, in.readFull(out.data(), out.size())));
+    return out;
+}
+
+QByteArray le16(std::uint16_t v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); }
+QByteArray le32(std::uint32_t v) { return le16(std::uint16_t(v & 0xFFFF)) + le16(std::uint16_t(v >> 16)); }
+
+// The palette block as the palette reader leaves it: the FPG's colours, then zeros.
+PaletteBlock readerPalette(const QByteArray& palette)
+{
+    PaletteBlock b{};
+    std::copy_n(palette.constData(), kPaletteColoursSize, b.begin());
+    return b;
+}
+
+bool deleteRows(const QString& path, std::vector<int> rows)
+{
+    const FpgListing l = listFpg(path);
+    return borrarMaps(path, l.Indice, l.Tamano_Descomprimido, std::move(rows));
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class Extract : public ::testing::TestWithParam<Packing> {
+protected:
+    QString put(const QByteArray& bytes, const QString& name = "m.fpg")
+    {
+        return writeGraphicsFile(src.path(), name, bytes, GetParam());
+    }
+    QStringList extract(const QString& path, const PaletteBlock& palette = {})
+    {
+        return extraerMaps(path, listFpg(path).Indice, out.path() + "/", palette);
+    }
+    TempDir src, out;
+};
+
+TEST_P(Extract, SixteenBitMapIsHeaderCountAndPixels)
+{
+    const FpgMap nave{7, "nave", "nave.map", 10, 10, {}};
+    const QString path = put(fpg(false, {nave}));
+    EXPECT_TRUE(extract(path).isEmpty());
+    EXPECT_EQ(filesIn(out.path()), QStringList{"nave.map"});
+    const QByteArray expected = QByteArray("m16\x1A\x0D\x0A\x00\x00", 8) + le16(10) + le16(10) + le32(7)
+                                + field("nave", 32) + QByteArray(2, '\0') + pattern16(10, 10);
+    EXPECT_EQ(expected.size(), 250);
+    EXPECT_EQ(gunzipFile(out.file("nave.map")), expected);
+}
+
+TEST_P(Extract, EightBitMapCarriesTheColoursAndAZeroTail)
+{
+    const FpgMap nave{7, "nave", "nave.map", 10, 10, {}};
+    const QString path = put(fpg(true, {nave}));
+    EXPECT_TRUE(extract(path, readerPalette(testPalette())).isEmpty());
+    const QByteArray expected = QByteArray("map\x1A\x0D\x0A\x00\x00", 8) + le16(10) + le16(10) + le32(7)
+                                + field("nave", 32) + testPalette().left(768) + QByteArray(576, '\0')
+                                + QByteArray(2, '\0') + pattern8(10, 10);
+    EXPECT_EQ(expected.size(), 1494);
+    EXPECT_EQ(gunzipFile(out.file("nave.map")), expected);
+}
+
+TEST_P(Extract, OneFilePerListedMapWhateverEndedTheWalk)
+{
+    for (const QByteArray& bytes : {threeMapFpg(false), withTrailingZeros(threeMapFpg(false), 64)}) {
+        TempDir folder;
+        const QString path = put(bytes);
+        EXPECT_TRUE(extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {}).isEmpty());
+        EXPECT_EQ(filesIn(folder.path()), (QStringList{"dos.map", "tres.map", "uno.map"}));
+        EXPECT_EQ(gunzipFile(folder.file("dos.map")).mid(50), pattern16(3, 2));
+    }
+}
+
+TEST_P(Extract, FilteredNamesAndTheLaterOfTwoMapsOfOneName)
+{
+    const QString path = put(fpg(false, {FpgMap{1, "Heroe 2.0", "a", 1, 1, QByteArray("\x01\x00", 2)},
+                                         FpgMap{2, "ni\xF1o-1", "b", 1, 1, QByteArray("\x02\x00", 2)},
+                                         FpgMap{3, "-0\xF1", "c", 1, 1, QByteArray("\x03\x00", 2)},
+                                         FpgMap{4, "nio-1", "d", 1, 1, QByteArray("\x04\x00", 2)}}));
+    EXPECT_TRUE(extract(path).isEmpty());
+    EXPECT_EQ(filesIn(out.path()), (QStringList{".map", "Heroe 2..map", "nio1.map"}));
+    EXPECT_EQ(gunzipFile(out.file("nio1.map")).mid(12, 4), le32(4));
+    EXPECT_EQ(gunzipFile(out.file(".map")).mid(12, 4), le32(3));
+}
+
+TEST_P(Extract, PixelsAreClampedToTheDataThere)
+{
+    QByteArray bytes = fpg(false, {FpgMap{1, "uno", "u", 2, 2, {}}, FpgMap{2, "dos", "d", 10, 10, {}}});
+    bytes.chop(150);   // 50 of the second map's 200 pixel bytes are left
+    const QString path = put(bytes);
+    EXPECT_TRUE(extract(path).isEmpty());
+    EXPECT_EQ(gunzipFile(out.file("dos.map")).size(), 50 + 50);
+    EXPECT_EQ(gunzipFile(out.file("dos.map")).mid(50), pattern16(10, 10).left(50));
+    EXPECT_EQ(gunzipFile(out.file("uno.map")).size(), 50 + 8);
+}
+
+TEST_P(Extract, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
+{
+    const QString path = put(threeMapFpg(false));
+    ASSERT_TRUE(QDir(out.path()).mkdir("dos.map"));   // a folder where a file should go
+    EXPECT_EQ(extract(path), QStringList{out.file("dos.map")});
+    EXPECT_TRUE(QFileInfo(out.file("dos.map")).isDir());
+    EXPECT_TRUE(QFileInfo(out.file("uno.map")).isFile());
+    EXPECT_TRUE(QFileInfo(out.file("tres.map")).isFile());
+}
+
+TEST_P(Extract, AnEmptyListWritesNothing)
+{
+    const QString path = put(emptyFpg(true));
+    EXPECT_TRUE(extract(path).isEmpty());
+    EXPECT_TRUE(filesIn(out.path()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Packings, Extract, ::testing::Values(Packing::Plain, Packing::Gzip),
+                         [](const auto& info) { return std::string(packingName(info.param)); });
+
+TEST(ExtractFailure, AnFpgThatCannotBeOpenedRaises)
+{
+    TempDir dir;
+    EXPECT_THROW(extraerMaps(dir.file("gone.fpg"), {}, dir.path() + "/", {}), platform::Error);
+}
+
+struct DeleteCase {
+    const char* name;
+    bool es8;
+    std::vector<int> rows;
+    std::vector<int> kept;    // of threeMaps()
+    int trailingZeros;
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
+class Delete : public ::testing::TestWithParam<std::tuple<DeleteCase, Packing>> {};
+
+TEST_P(Delete, LeavesEveryOtherMapByteForByte)
+{
+    const auto& [c, packing] = GetParam();
+    TempDir dir;
+    const QByteArray before = withTrailingZeros(threeMapFpg(c.es8), c.trailingZeros);
+    const QString path = writeGraphicsFile(dir.path(), "MAPAS.FPG", before, packing);
+    ASSERT_TRUE(deleteRows(path, c.rows));
+
+    std::vector<FpgMap> kept;
+    for (int i : c.kept)
+        kept.push_back(threeMaps()[size_t(i)]);
+    QByteArray expected = fpg(c.es8, kept);
+    if (std::find(c.rows.begin(), c.rows.end(), 2) == c.rows.end())
+        expected = withTrailingZeros(expected, c.trailingZeros);   // dropped only with the last map
+    EXPECT_EQ(gunzipFile(path), expected);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"MAPAS.FPG"});   // its own name, no leftovers
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Delete,
+    ::testing::Combine(
+        ::testing::Values(DeleteCase{"middle16", false, {1}, {0, 2}, 0},
+                          DeleteCase{"middle8", true, {1}, {0, 2}, 0},
+                          DeleteCase{"first8_zero_header_kept", true, {0}, {1, 2}, 64},
+                          DeleteCase{"last16_drops_what_follows", false, {2}, {0, 1}, 64},
+                          DeleteCase{"last8", true, {2}, {0, 1}, 10},
+                          DeleteCase{"first_and_last", false, {2, 0}, {1}, 64},
+                          DeleteCase{"all8", true, {0, 1, 2}, {}, 0}),
+        ::testing::Values(Packing::Plain, Packing::Gzip)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + packingName(std::get<1>(info.param));
+    });
+
+TEST(DeleteMaps, TheOnlyMapLeavesTheMagicAndPalette)
+{
+    TempDir dir;
+    for (bool es8 : {false, true}) {
+        const QString path = writeGraphicsFile(dir.path(), "uno.fpg", fpg(es8, {FpgMap{}}), Packing::Gzip);
+        ASSERT_TRUE(deleteRows(path, {0}));
+        EXPECT_EQ(gunzipFile(path), emptyFpg(es8));
+        EXPECT_EQ(listFpg(path).rowCount(), 0);
+    }
+}
+
+TEST(DeleteMaps, UsesTheListedBlockLengthNotTheSixteenBitSizes)
+{
+    // 65537 x 1 pixels: the low 16 bits of the width say 1.
+    TempDir dir;
+    const std::vector<FpgMap> maps{FpgMap{1, "ancho", "a", 65537, 1, {}}, FpgMap{2, "dos", "d", 3, 2, {}}};
+    const QString path = writeGraphicsFile(dir.path(), "a.fpg", fpg(false, maps), Packing::Plain);
+    ASSERT_TRUE(deleteRows(path, {0}));
+    EXPECT_EQ(gunzipFile(path), fpg(false, {maps[1]}));
+}
+
+TEST(DeleteMaps, NoRowLeavesTheFileUntouched)
+{
+    TempDir dir;
+    const QString path = writeGraphicsFile(dir.path(), "t.fpg", threeMapFpg(false), Packing::Plain);
+    EXPECT_TRUE(deleteRows(path, {}));
+    EXPECT_TRUE(deleteRows(path, {3, -1}));
+    EXPECT_EQ(readFile(path), threeMapFpg(false));
+}
+
+TEST(DeleteMaps, KeepsThePermissions)
+{
+    TempDir dir;
+    const QString path = writeGraphicsFile(dir.path(), "t.fpg", threeMapFpg(false), Packing::Plain);
+    const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, perms));
+    ASSERT_TRUE(deleteRows(path, {1}));
+    const QFileDevice::Permissions mask(0x7077);   // owner, group, others
+    EXPECT_EQ(QFileInfo(path).permissions() & mask, perms & mask);
+}
+
+// Every failure leaves the FPG byte-identical and no other file in its folder.
+class DeleteFailure : public ::testing::TestWithParam<Packing> {
+protected:
+    void SetUp() override
+    {
+        path = writeGraphicsFile(dir.path(), "t.fpg", threeMapFpg(true), GetParam());
+        before = readFile(path);
+        listing = listFpg(path);
+    }
+    void expectUntouched()
+    {
+        EXPECT_EQ(readFile(path), before);
+        EXPECT_EQ(filesIn(dir.path()), QStringList{"t.fpg"});
+    }
+    TempDir dir;
+    QString path;
+    QByteArray before;
+    FpgListing listing;
+};
+
+TEST_P(DeleteFailure, AWriteThatFailsPartWay)
+{
+    // The file-size limit makes the temporary file's writes fail after its first bytes.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = borrarMaps(path, listing.Indice, listing.Tamano_Descomprimido, {1});
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    expectUntouched();
+}
+
+TEST_P(DeleteFailure, AHeaderThatIsNoLongerTheListedOne)
+{
+    std::vector<FpgMap> maps = threeMaps();
+    maps[1].code = 99;   // same sizes, another code
+    writeGraphicsFile(dir.path(), "t.fpg", fpg(true, maps), GetParam());
+    before = readFile(path);
+    EXPECT_FALSE(borrarMaps(path, listing.Indice, listing.Tamano_Descomprimido, {1}));
+    expectUntouched();
+}
+
+TEST_P(DeleteFailure, DataOfAnotherSize)
+{
+    for (int delta : {-1, 1}) {
+        QByteArray other = threeMapFpg(true);
+        other = delta < 0 ? other.chopped(1) : other + '\0';
+        writeGraphicsFile(dir.path(), "t.fpg", other, GetParam());
+        before = readFile(path);
+        EXPECT_FALSE(borrarMaps(path, listing.Indice, listing.Tamano_Descomprimido, {0})) << delta;
+        expectUntouched();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packings, DeleteFailure, ::testing::Values(Packing::Plain, Packing::Gzip),
+                         [](const auto& info) { return std::string(packingName(info.param)); });
+
+TEST(PaletteSources, PalBlockAndShortSources)
+{
+    TempDir dir;
+    for (Packing p : {Packing::Plain, Packing::Gzip}) {
+        const QString pal = writeGraphicsFile(dir.path(), "a.pal", palFile(), p);
+        const auto block = leerPaletaPal(pal);
+        ASSERT_TRUE(block.has_value());
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(block->data()), kPaletteBlockSize), testPalette());
+        const QString shortPal = writeGraphicsFile(dir.path(), "b.pal", palFile().chopped(1), p);
+        EXPECT_FALSE(leerPaletaPal(shortPal).has_value());
+
+        const QString map = writeGraphicsFile(dir.path(), "a.map", map8(1, 1), p);
+        EXPECT_TRUE(paletaCompleta(map, "map"));
+        const QString shortMap = writeGraphicsFile(dir.path(), "b.map", map8(1, 1).left(48 + 767), p);
+        EXPECT_FALSE(paletaCompleta(shortMap, "map"));
+        const QString shortFpg = writeGraphicsFile(dir.path(), "b.fpg", emptyFpg(true).left(8 + 767), p);
+        EXPECT_FALSE(paletaCompleta(shortFpg, "fpg"));
+        EXPECT_TRUE(paletaCompleta(writeGraphicsFile(dir.path(), "a.fpg", emptyFpg(true), p), "fpg"));
+    }
+    EXPECT_FALSE(leerPaletaPal(dir.file("none.pal")).has_value());
+    EXPECT_FALSE(paletaCompleta(dir.file("none.map"), "map"));
+}
+
+TEST(FileExtension, FromTheLastDotOfTheName)
+{
+    EXPECT_EQ(extensionDeArchivo("/a/b.PAL"), ".PAL");
+    EXPECT_EQ(extensionDeArchivo("/a.d/paleta"), "");
+    EXPECT_EQ(extensionDeArchivo("/a/x.tar.gz"), ".gz");
+    EXPECT_EQ(extensionDeArchivo("Elige una paleta, map o fpg (necesario para escribir la paleta)"), "");
+    EXPECT_EQ(extensionDeArchivo("x."), ".");
+}
+
+} // namespace
