@@ -1,5 +1,7 @@
 #include "distribution/core/pe_icons.h"
 
+#include "distribution/core/icon_file.h"
+
 #include <array>
 #include <cstdlib>
 #include <cstdint>
@@ -452,7 +454,7 @@ QString peIconMessage(PeIconStatus status)
     case PeIconStatus::Damaged: return QStringLiteral("The executable's resources are damaged");
     case PeIconStatus::NoIcon: break;
     }
-    return QStringLiteral("Icon image is not valid");
+    return invalidIconMessage();
 }
 
 } // namespace distribution

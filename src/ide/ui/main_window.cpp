@@ -1,4 +1,5 @@
 #include "ide/ui/main_window.h"
+#include "distribution/ui/cambiar_icono.h"
 
 #include "ide/core/app_info.h"
 #include "ide/core/config_location.h"
@@ -185,7 +186,7 @@ void TFMain::buildMenus()
 
     Utilidades1 = bar->addMenu(QStringLiteral("Utilities "));
     Utilidades1->setObjectName(QStringLiteral("Utilidades1"));
-    Cambiariconoaltqi1 = addItem(Utilidades1, QStringLiteral("Cambiariconoaltqi1"), QStringLiteral("Change Icon to tqi  "), K(), 81, nullptr);
+    Cambiariconoaltqi1 = addItem(Utilidades1, QStringLiteral("Cambiariconoaltqi1"), QStringLiteral("Change Icon to tqi  "), K(), 81, &TFMain::Cambiariconoaltqi1Click);
     Cambiariconoaltqi1->setVisible(false);
     Utilidadmap1 = addItem(Utilidades1, QStringLiteral("Utilidadmap1"), QStringLiteral("MAP Utility "), K(), 73, nullptr);
     UtilidadFPG1 = addItem(Utilidades1, QStringLiteral("UtilidadFPG1"), QStringLiteral("FPG Utility "), K(), 75, nullptr);
@@ -660,6 +661,12 @@ void TFMain::WebKestrune1Click() { platform::shell().open(kWebKestrune); }
 void TFMain::DescargartarqoClick() { platform::shell().open(kWebTarqo); }
 
 void TFMain::SalirClick() { close(); }
+
+void TFMain::Cambiariconoaltqi1Click()
+{
+    if (FCambiar_Icono)
+        FCambiar_Icono->exec();
+}
 
 void TFMain::FormClose()
 {

@@ -2,6 +2,7 @@
 
 #include "ide/ui/window_frame.h"
 
+#include "distribution/ui/cambiar_icono.h"
 #include "ide/ui/about_box.h"
 #include "ide/ui/config_window.h"
 #include "ide/ui/goto_line.h"
@@ -26,6 +27,8 @@ void CrearVentanas(const QString& configPath)
     FGuardar_Contraste = new TFGuardar_Contraste();
     // 9 initial-code template editor
     FCodigo_Inicial = new TFCodigo_Inicial();
+    // 11 interpreter icon patcher
+    new TFCambiar_Icono();
     // 13 go-to-line dialog
     FIr_Linea = new TFIr_Linea();
     // 14 new-scheme dialog
@@ -42,6 +45,7 @@ void DestruirVentanas()
     FNuevo_Contraste = nullptr;
     delete FIr_Linea;
     FIr_Linea = nullptr;
+    delete FCambiar_Icono;
     delete FCodigo_Inicial;
     FCodigo_Inicial = nullptr;
     delete FAcercaDe;
