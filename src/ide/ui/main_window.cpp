@@ -1,4 +1,5 @@
 #include "ide/ui/main_window.h"
+#include "distribution/ui/cambiar_icono.h"
 
 #include "ide/core/app_info.h"
 #include "ide/core/config_location.h"
@@ -188,7 +189,7 @@ void TFMain::buildMenus()
 
     Utilidades1 = bar->addMenu(QStringLiteral("Utilities "));
     Utilidades1->setObjectName(QStringLiteral("Utilidades1"));
-    Cambiariconoaltqi1 = addItem(Utilidades1, QStringLiteral("Cambiariconoaltqi1"), QStringLiteral("Change Icon to tqi  "), K(), 81, nullptr);
+    Cambiariconoaltqi1 = addItem(Utilidades1, QStringLiteral("Cambiariconoaltqi1"), QStringLiteral("Change Icon to tqi  "), K(), 81, &TFMain::Cambiariconoaltqi1Click);
     Cambiariconoaltqi1->setVisible(false);
     Utilidadmap1 = addItem(Utilidades1, QStringLiteral("Utilidadmap1"), QStringLiteral("MAP Utility "), K(), 73, &TFMain::Utilidadmap1Click);
     UtilidadFPG1 = addItem(Utilidades1, QStringLiteral("UtilidadFPG1"), QStringLiteral("FPG Utility "), K(), 75, &TFMain::UtilidadFPG1Click);
@@ -706,6 +707,12 @@ void TFMain::SalirClick()
     exiting_ = false;
     if (closed)
         QCoreApplication::quit();
+}
+
+void TFMain::Cambiariconoaltqi1Click()
+{
+    if (FCambiar_Icono)
+        FCambiar_Icono->exec();
 }
 
 void TFMain::FormClose()

@@ -2,6 +2,7 @@
 
 #include "ide/ui/window_frame.h"
 
+#include "distribution/ui/cambiar_icono.h"
 #include "graphics/ui/convertir_a_map.h"
 #include "graphics/ui/nuevo_fpg.h"
 #include "graphics/ui/utilidad_fpg.h"
@@ -35,6 +36,8 @@ void CrearVentanas(const QString& configPath)
     FGuardar_Contraste = new TFGuardar_Contraste();
     // 9 initial-code template editor
     FCodigo_Inicial = new TFCodigo_Inicial();
+    // 11 interpreter icon patcher
+    new TFCambiar_Icono();
     // 12 FPG utility
     FUtil_Fpg = new TFUtil_Fpg();
     // 13 go-to-line dialog
@@ -63,6 +66,7 @@ void DestruirVentanas()
     FIr_Linea = nullptr;
     delete FUtil_Fpg;
     FUtil_Fpg = nullptr;
+    delete FCambiar_Icono;
     delete FCodigo_Inicial;
     FCodigo_Inicial = nullptr;
     delete FAcercaDe;

@@ -1,0 +1,12 @@
+#include "distribution/core/icon_place.h"
+
+#include <QFileInfo>
+
+namespace distribution {
+
+QString iconoIcoPath(const QString& configPath)
+{
+    return QFileInfo(configPath).absolutePath() + QStringLiteral("/Icono.ico");
+}
+
+} // namespace distribution
