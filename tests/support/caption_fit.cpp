@@ -78,9 +78,11 @@ void checkWidget(QStringList& out, QWidget* w)
             QStyleOptionButton opt;
             opt.initFrom(p);
             opt.text = p->text();
-            // The room the style keeps around a push button's text.
-            const QSize frame = p->style()->sizeFromContents(QStyle::CT_PushButton, &opt, QSize(text, fm.height()), p);
-            needs = frame.width() - (p->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, p)) + 2;
+            // The room the style keeps around a push button's text, measured on a wide text so
+            // that the style's minimum button width (80 in Fusion) does not count as room needed.
+            constexpr int wide = 1000;
+            const QSize frame = p->style()->sizeFromContents(QStyle::CT_PushButton, &opt, QSize(text + wide, fm.height()), p);
+            needs = frame.width() - wide - (p->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, p)) + 2;
             if (!p->icon().isNull())
                 needs += p->iconSize().width() + 4;
         } else if (qobject_cast<QToolButton*>(w)) {
