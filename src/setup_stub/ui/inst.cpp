@@ -98,6 +98,7 @@ TIns::TIns(tesmor::SlotValues values, QString imagePath, QWidget* parent)
     Info->setGeometry(scaled(QRect(118, 1, 352, 133)));
     Info->setReadOnly(true);
     Info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Info->setTabChangesFocus(true);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
