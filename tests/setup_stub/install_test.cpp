@@ -62,7 +62,7 @@ std::vector<PackagedFile> bigFiles()
 {
     std::vector<PackagedFile> files;
     for (int i = 0; i < 4; ++i)
-        files.push_back({"\\datos\\f" + QByteArray::number(i), QByteArray(3 * tesmor::kCopyBlock + 5, 'a' + i)});
+        files.push_back({"\\datos\\f" + QByteArray::number(i), QByteArray(tesmor::kCopyBlock + 5, 'a' + i)});
     return files;
 }
 

@@ -20,7 +20,7 @@ struct CopyProgress {
 };
 
 // Bytes copied between two looks at the window.
-inline constexpr qint64 kCopyBlock = 256 * 1024;
+inline constexpr qint64 kCopyBlock = 4 * 1024 * 1024;
 
 // Whether bytes begin an ELF executable or a "#!" script.
 bool isExecutableContent(QByteArrayView head);
