@@ -258,12 +258,11 @@ TEST_F(EditorWindowTest, SaveRefusalNamesTheCharacterAndSaveAsWritesUtf8)
 
 TEST_F(EditorWindowTest, SaveAsOfTextThatFitsKeepsTheFileEncoding)
 {
-    THija* h = openFocused(QStringLiteral("k.prg"), "a\xF1\r\n");
+    openFocused(QStringLiteral("k.prg"), "a\xF1\r\n");
     const QString copy = dir.file(QStringLiteral("k2.prg"));
     dialogs.choose(copy);
     main->Guardar_como->trigger();
     EXPECT_EQ(readFile(copy), QByteArray("a\xF1\r\n"));
-    (void)h;
 }
 
 } // namespace

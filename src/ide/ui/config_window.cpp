@@ -154,6 +154,14 @@ TFConfig::TFConfig()
     FormCreate();
 }
 
+TFConfig::~TFConfig()
+{
+    // Controls losing the focus while they are destroyed (an edited size box) must not reach
+    // the handlers of a window already half gone.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->blockSignals(true);
+}
+
 void TFConfig::buildGeneralPage()
 {
     TabSheet2 = new QWidget;

@@ -25,6 +25,7 @@ class TFConfig : public QDialog {
     Q_OBJECT
 public:
     TFConfig();  // runs FormCreate
+    ~TFConfig() override;
 
     QTabWidget* Paginas = nullptr;
     QWidget* TabSheet2 = nullptr;  // 0 "General"
