@@ -38,12 +38,14 @@ focus "$browser"
 sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 20 "$tools"
-sleep 0.3
-xdotool key Return
 sleep 0.5
-# The dialog may first enter the folder; a second Return chooses it.
-xdotool search --onlyvisible --name "Locate the directory" >/dev/null 2>&1 && xdotool key Return
-main=$(wait_window "Kestrune v0.5 beta")
+# Return takes the completion, enters the folder, then chooses it: press until the browser goes.
+for _ in $(seq 1 12); do
+  xdotool search --onlyvisible --name "Locate the directory" >/dev/null 2>&1 || break
+  xdotool key Return
+  sleep 0.7
+done
+main=$(wait_window "Kestrune v0.5 beta") || { cat "$work/app.log" >&2; screenshot safe_browser; fail "no main window after the browser"; }
 sleep 1
 screenshot safe_tool_folder_chosen
 python3 "$here/xclose.py" "$main"
@@ -86,14 +88,8 @@ prg=$work/src/sinfin.prg
 printf 'program sinfin;\r\nbegin\r\nend\r\n' >"$prg"
 start_app
 main=$(wait_window "Kestrune v0.5 beta")
-focus "$main"
-xdotool key --window "$main" ctrl+a
-dlg=$(wait_window "Abrir proyecto")
-focus "$dlg"
-xdotool type --delay 20 "$prg"
-xdotool key Return
-sleep 1
-focus "$main"
+open_file "$main" "$prg"
+sleep 0.5
 xdotool key F10
 peak=0
 for _ in $(seq 1 30); do
