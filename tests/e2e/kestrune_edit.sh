@@ -45,16 +45,7 @@ app_pid=$!
 main=$(wait_window "Kestrune v0.5 beta")
 focus "$main"
 
-xdotool key --window "$main" ctrl+a
-dlg=$(wait_window "Abrir proyecto")
-focus "$dlg"
-xdotool type --delay 20 "$prg"
-xdotool key Return
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name "Abrir proyecto" >/dev/null 2>&1 || break
-  sleep 0.1
-done
-focus "$main"
+open_file "$main" "$prg"
 sleep 0.5
 xdotool type --delay 30 "// typed"
 xdotool key Return

@@ -66,3 +66,19 @@ screenshot() {
   mkdir -p "$(dirname "$out")"
   import -window root "$out" 2>/dev/null && echo "screenshot: $out"
 }
+
+# open_file MAIN PATH: opens a file through the open dialog (Ctrl+A) and waits for the dialog to go.
+open_file() {
+  focus "$1"
+  xdotool key --window "$1" ctrl+a
+  local dlg
+  dlg=$(wait_window "Abrir proyecto")
+  focus "$dlg"
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name "Abrir proyecto" >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  focus "$1"
+}

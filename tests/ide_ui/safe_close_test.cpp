@@ -350,3 +350,19 @@ TEST_F(SafeClose, ClosingDuringACompileEndsTheToolAndStartsNothing)
         EXPECT_FALSE(QFile::exists(tqi + ".args"));
     }
 }
+
+TEST_F(SafeClose, CloseTakenJustBeforeAToolStartsStartsNothing)
+{
+    const QString tools = dir.path() + QStringLiteral("/tools");
+    QDir().mkpath(tools);
+    writeFakeToolSet(tools);
+    startWith("[config]\r\nguardar_prg=0\r\nruta_tarqo=" + QFile::encodeName(tools) + "/\r\n");
+    main->show();
+    main->AbrirArchivo(source(QStringLiteral("juego.prg")));
+    // Waiting in the queue: taken in the pass of messages before the compiler starts.
+    QTimer::singleShot(0, main, [this] { main->close(); });
+    main->CompilarYEjecutar(true);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(QFile::exists(tools + "/tqc.exe.args")) << "the compiler started";
+    EXPECT_FALSE(QFile::exists(tools + "/tqi.exe.args")) << "the interpreter started";
+}

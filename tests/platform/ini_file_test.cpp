@@ -40,8 +40,27 @@ std::string show(const QByteArray& b)
     return out;
 }
 
+// A change on a file and the bytes it must leave.
+struct ChangeCase {
+    const char* name;
+    QByteArray before;
+    std::function<void(IniFile&)> op;
+    QByteArray after;
+};
+
 class IniFileTest : public ::testing::Test {
 protected:
+    void expectChanges(const std::vector<ChangeCase>& cases) const
+    {
+        for (const ChangeCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            put(c.before);
+            IniFile f = ini();
+            c.op(f);
+            EXPECT_EQ(show(bytes()), show(c.after));
+        }
+    }
+
     QString path() const { return dir.file("Config.ini"); }
     IniFile ini() const { return IniFile(path()); }
     void put(const QByteArray& bytes) const { dir.write("Config.ini", bytes); }
@@ -271,12 +290,7 @@ TEST_F(IniFileTest, EncodingOfTheFileIsKept)
 
 TEST_F(IniFileTest, WholeFileBecomesUtf8WhenWindows1252CannotReadBack)
 {
-    struct Case {
-        const char* name;
-        QByteArray before;
-        std::function<void(IniFile&)> op;
-        QByteArray after;
-    };
+    using Case = ChangeCase;
     const std::vector<Case> cases = {
         // A character Windows-1252 lacks: every other value keeps its text.
         {"new character", "[config]\r\ntama\xF1o_panel_logs=137\r\nr=\xE9\x81\r\n",
@@ -298,13 +312,7 @@ TEST_F(IniFileTest, WholeFileBecomesUtf8WhenWindows1252CannotReadBack)
          [](IniFile& f) { f.writeString("config", "k", u"Ã©"_s); },
          "[config]\r\nk=\xC3\x83\xC2\xA9\r\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        put(c.before);
-        IniFile f = ini();
-        c.op(f);
-        EXPECT_EQ(show(bytes()), show(c.after));
-    }
+    expectChanges(cases);
     put("[config]\r\nruta_tarqo=/juegos/\xC3\xA9xito/\r\nultimo_dir=\xE9\r\n");
     ini().writeString("config", "ultimo_dir", "x");
     EXPECT_EQ(ini().readString("config", "ruta_tarqo", ""), u"/juegos/Ã©xito/"_s);
@@ -324,12 +332,7 @@ TEST_F(IniFileTest, LoneCarriageReturnEndsALine)
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKey)
 {
-    struct Case {
-        const char* name;
-        QByteArray before;
-        std::function<void(IniFile&)> op;
-        QByteArray after;
-    };
+    using Case = ChangeCase;
     const QByteArray three = "[a]\r\nk=1\r\n\r\n[b]\r\nx=1\r\nnokey\r\n\r\n[c]\r\ny=1\r\n";
     const std::vector<Case> cases = {
         {"erase a middle section with all its lines", three, [](IniFile& f) { f.eraseSection("B"); },
@@ -349,13 +352,7 @@ TEST_F(IniFileTest, EraseSectionAndDeleteKey)
         {"delete the last line without line end", "[a]\r\nj=2\r\nk=1",
          [](IniFile& f) { f.deleteKey("a", "k"); }, "[a]\r\nj=2\r\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        put(c.before);
-        IniFile f = ini();
-        c.op(f);
-        EXPECT_EQ(show(bytes()), show(c.after));
-    }
+    expectChanges(cases);
 
     put(three);
     EXPECT_TRUE(ini().sectionExists(" B "));

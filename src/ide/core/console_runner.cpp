@@ -35,7 +35,8 @@ constexpr size_t kReadSize = 256 * 1024;
 
 ConsoleRunnerHooks g_hooks;
 
-// The child of the run in progress, and when it was asked to end.
+// The run in progress, its child, and when it was asked to end.
+bool g_runActive = false;
 pid_t g_runningPid = -1;
 bool g_endAsked = false;
 std::chrono::steady_clock::time_point g_endAskedAt;
@@ -51,20 +52,22 @@ bool endDue()
     return true;
 }
 
-class RunningChild {
+class ActiveRun {
 public:
-    explicit RunningChild(pid_t pid)
+    ActiveRun()
     {
-        g_runningPid = pid;
-        g_endAsked = false;
-    }
-    ~RunningChild()
-    {
+        g_runActive = true;
         g_runningPid = -1;
         g_endAsked = false;
     }
-    RunningChild(const RunningChild&) = delete;
-    RunningChild& operator=(const RunningChild&) = delete;
+    ~ActiveRun()
+    {
+        g_runActive = false;
+        g_runningPid = -1;
+        g_endAsked = false;
+    }
+    ActiveRun(const ActiveRun&) = delete;
+    ActiveRun& operator=(const ActiveRun&) = delete;
 };
 
 // Abandoned children: each is waited for by a detached thread, so none stays a zombie. When no
@@ -232,11 +235,12 @@ void setConsoleRunnerHooks(ConsoleRunnerHooks hooks) { g_hooks = std::move(hooks
 
 void endRunningConsoleProgram()
 {
-    if (g_runningPid <= 0 || g_endAsked)
+    if (!g_runActive || g_endAsked)
         return;
     g_endAsked = true;
     g_endAskedAt = std::chrono::steady_clock::now();
-    ::kill(g_runningPid, SIGTERM);
+    if (g_runningPid > 0)
+        ::kill(g_runningPid, SIGTERM);
 }
 
 int abandonedChildCount()
@@ -340,8 +344,12 @@ qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, Cons
     if (e)
         systemError(e);
 
+    const ActiveRun active;
     if (hooks.processMessages)
         hooks.processMessages();
+    // Asked to end during that pass (the main window closed): nothing starts.
+    if (g_endAsked)
+        return 128 + SIGTERM;
 
     Child child;
     if (int err = posix_spawn(&child.pid, args[0], &actions, &attr, args.data(), environ)) {
@@ -352,7 +360,7 @@ qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, Cons
     writeEnd.reset();
 
     const pid_t pid = child.pid;
-    const RunningChild running(pid);
+    g_runningPid = pid;
     OutputSplitter splitter(programFileName(AppName), Output,
                             OnLine ? OutputSplitter::LineCallback(
                                          [&OnLine, pid](const QString& line) { OnLine(pid, line); })

@@ -45,9 +45,11 @@ void setConsoleRunnerHooks(ConsoleRunnerHooks hooks);
 qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, ConsoleOutput* Output,
                          const ConsoleLineCallback& OnLine = {});
 
-// Ends the program of the run in progress (called from its idle hook, e.g. when the main window
-// closed): SIGTERM at once, SIGKILL when it is still there kEndGraceMs later. The run then stops
-// reading and returns without waiting for the rest of the output. Nothing happens between runs.
+// Ends the run in progress (called from one of its hooks, e.g. when the main window closed): its
+// program gets SIGTERM at once and SIGKILL when it is still there kEndGraceMs later; the run then
+// stops reading and returns without waiting for the rest of the output. Asked during the pass of
+// messages before the start, the run starts nothing and gives 128 + SIGTERM. Nothing happens
+// between runs.
 void endRunningConsoleProgram();
 inline constexpr int kEndGraceMs = 2000;
 

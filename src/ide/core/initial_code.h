@@ -41,7 +41,7 @@ QString newFileText(const QStringList& lines, const QDateTime& clock,
 // text that is not a number). A stored count of 0 is a template of one line.
 std::optional<QStringList> readStoredTemplate(const platform::IniFile& ini);
 // codigo_inicial := line count - 1 (-1 when empty), then codigo_inicial_<i> := line i.
-// Throws platform::Error when a write is refused; the keys before it stay written.
+// Throws platform::Error when a write is refused (a routine's file then stays as it was).
 void writeTemplate(platform::IniFile& ini, const QStringList& lines);
 
 // Stored templates longer than this are cut (a damaged count must not stall the start).

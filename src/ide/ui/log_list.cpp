@@ -13,9 +13,9 @@ void LogList::addEntry(const QString& text)
     held_.append(text);
     if (held_.size() > kMaxEntries)
         held_.removeFirst();
-    // Batches grow with the list (up to an eighth of the cap), so the widget's own storage is
+    // Batches grow with the list (up to a 64th of the cap), so the widget's own storage is
     // copied a bounded number of times.
-    const int listed = list_ ? std::min(list_->count(), kMaxEntries / 8) : 0;
+    const int listed = list_ ? std::min(list_->count(), kMaxEntries / 64) : 0;
     if (held_.size() >= kBatch && held_.size() >= listed)
         flush();
 }

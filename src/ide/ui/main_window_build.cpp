@@ -15,6 +15,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/prompts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -54,6 +55,16 @@ protected:
         default: break;
         }
         return QObject::eventFilter(watched, event);
+    }
+};
+
+// Drops user input while a tool runs; a modal box opened meanwhile (a close query) takes it.
+// The window system's close request passes (it counts as input when input is only deferred).
+class InputBlock : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->isInputEvent() && !QApplication::activeModalWidget();
     }
 };
 
@@ -111,9 +122,14 @@ void TFMain::aplicarContraste()
 
 void TFMain::setUpToolRuns()
 {
-    // The window repaints while a tool runs but takes no user input.
+    // The window repaints while a tool runs and takes a close request, but no user input.
     setConsoleRunnerHooks({[] { QCoreApplication::processEvents(); },
-                           [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }});
+                           [] {
+                               InputBlock block;
+                               qApp->installEventFilter(&block);
+                               QCoreApplication::processEvents();
+                               qApp->removeEventFilter(&block);
+                           }});
     auto* watch = new KeySelectionWatch(Log_TQC);
     Log_TQC->installEventFilter(watch);
     connect(Log_TQC, &QListWidget::currentRowChanged, this, platform::guarded([this, watch](int row) {
