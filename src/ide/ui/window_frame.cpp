@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
 QIcon programIcon()
 {
-    return QIcon(QStringLiteral(":/kestrune.png"));
+    // Read as the PNG it is: detecting the format loads every image format plug-in.
+    QImageReader reader(QStringLiteral(":/kestrune.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 void useProgramIcon()
