@@ -313,9 +313,6 @@ SynLexer* attachHighlighter(QsciScintilla* editor, TSynGeneralSyn* syn)
     }
     editor->setLexer(lexer);
     delete old;
-    // The range kept with each line changes on many lines at once; nothing listens for it.
-    const long mask = editor->SendScintilla(Sci::SCI_GETMODEVENTMASK);
-    editor->SendScintilla(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask & ~long(Sci::SC_MOD_CHANGELINESTATE)));
     lexer->applyStyles();
     lexer->applyWordChars();
     return lexer;
