@@ -7,15 +7,14 @@
 //   keystroke_20mb_vs_small:      one typed character end to end (key press to the repaint
 //                                 done, release included) at the end of the document, over the
 //                                 same in a one-line document. Goal: at most 3.
+#include "bench_support.h"
 #include "ide/ui/editor_window.h"
 #include "ide/ui/main_window.h"
 #include "ide/ui/program.h"
 #include "platform/ui/application.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QTemporaryDir>
@@ -29,32 +28,6 @@
 namespace {
 
 using Sci = QsciScintillaBase;
-
-QByteArray makeSource()
-{
-    static const char* const lines[] = {
-        "process nave(x, y);", "private vel = 4;", "begin", "  graph = 1;", "  loop",
-        "    x += vel;", "    frame;", "  end", "end", "// fin"};
-    QByteArray out;
-    out.reserve(21 * 1024 * 1024);
-    for (int i = 0; out.size() < 20 * 1000 * 1000; ++i) {
-        out += lines[i % 10];
-        out += "\r\n";
-    }
-    return out;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -114,22 +87,16 @@ double keystrokeAtEnd(THija* h)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     platform::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kestrune"));
 
     QTemporaryDir dir;
-    const QString tools = dir.filePath(QStringLiteral("tools"));
-    QDir().mkpath(tools);
-    for (const char* t : {"tqc.exe", "tqi.exe", "map.exe", "fpg.exe"})
-        writeFile(tools + QLatin1Char('/') + QLatin1String(t), {});
-    const QString config = dir.filePath(QStringLiteral("Config.ini"));
-    writeFile(config, "[config]\r\nruta_tarqo=" + QFile::encodeName(tools) + "/\r\n");
-    const QByteArray bytes = makeSource();
+    const QString config = bench::writeToolConfig(dir);
+    const QByteArray bytes = bench::makeShortLineSource();
     const QString big = dir.filePath(QStringLiteral("big.prg"));
     const QString small = dir.filePath(QStringLiteral("small.prg"));
-    if (!writeFile(big, bytes) || !writeFile(small, "process nave(x, y);\r\n"))
+    if (!bench::writeFile(big, bytes) || !bench::writeFile(small, "process nave(x, y);\r\n"))
         return 1;
 
     CrearVentanas(config);
@@ -200,8 +167,8 @@ int main(int argc, char** argv)
             smallKeys.push_back(b);
     }
 
-    const double m = median(baseline), k = median(typed), c = median(comment);
-    const double kb = median(bigKeys), ks = median(smallKeys);
+    const double m = bench::median(baseline), k = bench::median(typed), c = bench::median(comment);
+    const double kb = bench::median(bigKeys), ks = bench::median(smallKeys);
     std::printf("memchr_ms: %.2f\nkeyrelease_ms: %.2f\nkeyrelease_comment_ms: %.2f\n", m, k, c);
     std::printf("keystroke_20mb_ms: %.2f\nkeystroke_small_ms: %.2f\n", kb, ks);
     std::printf("keyrelease_vs_memchr: %.3f\n", k / m);

@@ -1,11 +1,16 @@
 #include "ide/ui/window_frame.h"
 
 #include <QApplication>
+#include <QImageReader>
+#include <QPixmap>
 #include <QWidget>
 
 QIcon programIcon()
 {
-    return QIcon(QStringLiteral(":/kestrune.png"));
+    // Read as the PNG it is: detecting the format loads every image format plug-in.
+    QImageReader reader(QStringLiteral(":/kestrune.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 void useProgramIcon()

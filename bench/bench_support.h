@@ -1,0 +1,64 @@
+#pragma once
+// Pieces the bench programs share: the large source file, files, a tool folder, medians.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
+
+namespace bench {
+
+// A 20 MB .prg of 1.8 million short lines, one "process" declaration every ten lines.
+inline QByteArray makeShortLineSource()
+{
+    static const char* const lines[] = {
+        "process nave(x, y);", "private vel = 4;", "begin", "  graph = 1;", "  loop",
+        "    x += vel;", "    frame;", "  end", "end", "// fin"};
+    QByteArray out;
+    out.reserve(21 * 1024 * 1024);
+    for (int i = 0; i < 1800000; ++i) {
+        out += lines[i % 10];
+        out += "\r\n";
+    }
+    // Pad to about 20 MB with comment text on the last lines.
+    while (out.size() < 20 * 1000 * 1000)
+        out += "// relleno del archivo de prueba para alcanzar el tamano\r\n";
+    return out;
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A Config.ini in dir whose tool folder holds the four tools, so the main window's start does
+// not stop at the tool notice. Returns its path.
+inline QString writeToolConfig(const QTemporaryDir& dir)
+{
+    const QString tools = dir.filePath(QStringLiteral("tools"));
+    QDir().mkpath(tools);
+    for (const char* t : {"tqc.exe", "tqi.exe", "map.exe", "fpg.exe"})
+        writeFile(tools + QLatin1Char('/') + QLatin1String(t), {});
+    const QString config = dir.filePath(QStringLiteral("Config.ini"));
+    writeFile(config, "[config]\r\nruta_tarqo=" + QFile::encodeName(tools) + "/\r\n");
+    return config;
+}
+
+// The offscreen platform unless the caller chose one.
+inline void preferOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace bench
