@@ -5,6 +5,7 @@
 #include "graphics/ui/utilidad_map.h"
 #include "ide/ui/window_frame.h"
 #include "support/caption_fit.h"
+#include "support/graphics_windows.h"
 #include "support/graphics_fixtures.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
@@ -111,6 +112,9 @@ TEST_F(NuevoFpg, WindowAtCreation)
     EXPECT_EQ(window->Crear_Fpg->text(), "Make fpg ");
     const QStringList cut = captionsThatDoNotFit(window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+    saveScreenshot(window, "nuevo_fpg_16");
+    choose8Bits();
+    saveScreenshot(window, "nuevo_fpg_8");
 }
 
 TEST_F(NuevoFpg, TheDepthChoiceEnablesTheSourceAndKeepsItsText)
