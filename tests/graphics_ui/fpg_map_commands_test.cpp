@@ -6,6 +6,7 @@
 #include "ide/core/app_info.h"
 #include "support/fake_tools.h"
 #include "support/graphics_windows.h"
+#include "support/gzip_checks.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,15 +19,6 @@ namespace {
 
 using namespace testsupport;
 
-QByteArray gunzipFile(const QString& path)
-{
-    const QByteArray raw = readFile(path);
-    EXPECT_TRUE(raw.startsWith("\x1f\x8b")) << path.toStdString() << " is not gzip-compressed";
-    GzReader in(path);
-    QByteArray out(1 << 20, '\0');
-    out.resize(std::max<qint64>(0, in.readFull(out.data(), out.size())));
-    return out;
-}
 
 QStringList rowNames()
 {
@@ -66,10 +58,7 @@ protected:
     }
     void expectOnePrompt(const QString& text)
     {
-        ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.shown[0].text, text);
-        EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
-        EXPECT_EQ(prompts.shown[0].caption, "Kestrune");
+        testsupport::expectOnePrompt(prompts, text, platform::PromptIcon::Error);
     }
 
     TempDir tools;

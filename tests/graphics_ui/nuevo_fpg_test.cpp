@@ -7,6 +7,7 @@
 #include "support/caption_fit.h"
 #include "support/graphics_windows.h"
 #include "support/graphics_fixtures.h"
+#include "support/gzip_checks.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
 
@@ -27,15 +28,6 @@ const QString kInitialText = "Elige una paleta, map o fpg (necesario para escrib
 const QString kNot8Bits =
     "El archivo elegido es de 16 bits o es un archivo fpg no valido, necesitamos uno de 8 bits";
 
-QByteArray gunzipFile(const QString& path)
-{
-    const QByteArray raw = readFile(path);
-    EXPECT_TRUE(raw.startsWith("\x1f\x8b")) << path.toStdString() << " is not gzip-compressed";
-    GzReader in(path);
-    QByteArray out(1 << 16, '\0');
-    out.resize(std::max<qint64>(0, in.readFull(out.data(), out.size())));
-    return out;
-}
 
 class NuevoFpg : public ::testing::Test {
 protected:
@@ -86,10 +78,7 @@ protected:
     }
     void expectOnePrompt(const QString& text, platform::PromptIcon icon)
     {
-        ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.shown[0].text, text);
-        EXPECT_EQ(prompts.shown[0].icon, icon);
-        EXPECT_EQ(prompts.shown[0].caption, "Kestrune");
+        testsupport::expectOnePrompt(prompts, text, icon);
     }
 
     TempDir dir;
