@@ -2,7 +2,6 @@
 
 #include "graphics/core/fpg_listing.h"
 #include "graphics/ui/folder_tree.h"
-#include "ide/ui/image_list.h"
 #include "ide/ui/window_frame.h"
 #include "platform/core/error.h"
 #include "platform/ui/guard.h"
@@ -50,7 +49,7 @@ TFUtil_Fpg::TFUtil_Fpg(QWidget* parent) : QDialog(parent)
     client->setFixedSize(scaled(QSize(661, 421)));
     layout->addWidget(client);
 
-    Nuevofpg1 = Menu->addMenu(Imagen(75), QStringLiteral(".FPG"));
+    Nuevofpg1 = Menu->addMenu(QStringLiteral(".FPG"));
     Nuevofpg1->setObjectName(QStringLiteral("Nuevofpg1"));
     // The map commands act only on a listed file.
     auto item = [this](const QString& name, const QString& caption, void (TFUtil_Fpg::*handler)(), bool onListing) {

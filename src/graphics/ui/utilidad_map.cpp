@@ -6,7 +6,6 @@
 #include "ide/core/app_info.h"
 #include "ide/core/console_runner.h"
 #include "ide/core/tool_set.h"
-#include "ide/ui/image_list.h"
 #include "ide/ui/main_window.h"
 #include "ide/ui/tool_set_check.h"
 #include "ide/ui/window_frame.h"
@@ -64,7 +63,7 @@ TFUtil_Map::TFUtil_Map(QWidget* parent) : QDialog(parent)
     client->setFixedSize(scaled(QSize(805, 545)));
     layout->addWidget(client);
 
-    MAP1 = MainMenu1->addMenu(Imagen(73), QStringLiteral(".MAP"));
+    MAP1 = MainMenu1->addMenu(QStringLiteral(".MAP"));
     MAP1->setObjectName(QStringLiteral("MAP1"));
     auto item = [this](const QString& name, const QString& caption, void (TFUtil_Map::*handler)()) {
         QAction* a = MAP1->addAction(caption);
