@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kMaps = 1000;
 constexpr int kSide = 32;
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
 
 // 16-bit maps of 32 x 32 pixels: a shape on a flat background with some noise, as sprites are.
 QByteArray thousandMapFpg()

@@ -5,6 +5,7 @@
 #include "graphics/core/gz_file.h"
 #include "platform/core/error.h"
 #include "support/graphics_fixtures.h"
+#include "support/gzip_checks.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -19,15 +20,6 @@ namespace {
 
 using namespace testsupport;
 
-QByteArray gunzipFile(const QString& path)
-{
-    const QByteArray raw = readFile(path);
-    EXPECT_TRUE(raw.startsWith("\x1f\x8b")) << path.toStdString() << " is not gzip-compressed";
-    GzReader in(path);
-    QByteArray out(raw.size() * 1100 + 4096, '\0');
-    out.resize(std::max<qint64>(0, in.readFull(out.data(), out.size())));
-    return out;
-}
 
 QByteArray le16(std::uint16_t v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); }
 QByteArray le32(std::uint32_t v) { return le16(std::uint16_t(v & 0xFFFF)) + le16(std::uint16_t(v >> 16)); }

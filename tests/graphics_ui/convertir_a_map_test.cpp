@@ -6,10 +6,12 @@
 #include "ide/ui/window_frame.h"
 #include "support/caption_fit.h"
 #include "support/fake_tools.h"
+#include "support/graphics_windows.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +30,8 @@ protected:
         savedRuta = ruta_tarqo;
         ruta_tarqo = tools.path() + "/";
         FUtil_Map = new TFUtil_Map();
-        image = images.write("nave.png", "not read by the fake tool");
+        image = images.file("nave.png");
+        QImage(4, 3, QImage::Format_RGB32).save(image);
         FUtil_Map->Estado.Archivo_Actual = image;
         window = new TFConvertir_a_Map();
         window->show();
@@ -73,6 +76,7 @@ TEST_F(ConvertirAMap, WindowAndFields)
     EXPECT_EQ(window->edCentro->maxLength(), 9);
     const QStringList cut = captionsThatDoNotFit(window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+    saveScreenshot(window, "convertir_a_map");
 
     // Tab order: name, code, centre, button.
     EXPECT_EQ(QApplication::focusWidget(), window->edNombre);
@@ -136,6 +140,15 @@ TEST_F(ConvertirAMap, AMissingToolSetRunsNothing)
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_TRUE(prompts.shown[0].text.startsWith("No se han encontrado los archivos de tarqo en la ruta "));
     EXPECT_EQ(prompts.shown[1].text, "Error convirtiendo a map");
+}
+
+TEST_F(ConvertirAMap, TheMapUtilitysConvertToMapOpensItModally)
+{
+    window->hide();
+    FConvertir_a_Map = window;
+    doubleClickInTree(FUtil_Map->Ficheros, image);   // a PNG shown enables the item
+    whileModal(window, [] { FUtil_Map->Convertir_a_map->trigger(); }, [this] { EXPECT_TRUE(window->isModal()); });
+    FConvertir_a_Map = nullptr;
 }
 
 } // namespace

@@ -219,7 +219,7 @@ TEST_F(MapUtility, ScrollBarThresholds)
     EXPECT_EQ(FUtil_Map->Scroll_Hori->value(), 100);
     EXPECT_EQ(FUtil_Map->Scroll_Vert->value(), 5);
     EXPECT_EQ(FUtil_Map->Img_Map->pos(), QPoint(-100, -5));
-    EXPECT_TRUE(FUtil_Map->Ficheros->hasFocus());
+    EXPECT_EQ(FUtil_Map->focusWidget(), FUtil_Map->Ficheros);
     doubleClickInTree(FUtil_Map->Ficheros, file("small.map", map16(2, 2)));
     EXPECT_EQ(FUtil_Map->Scroll_Hori->value(), 0);
     EXPECT_EQ(FUtil_Map->Img_Map->pos(), QPoint(0, 0));

@@ -5,7 +5,9 @@
 #include "graphics/ui/utilidad_map.h"
 #include "ide/ui/window_frame.h"
 #include "support/caption_fit.h"
+#include "support/graphics_windows.h"
 #include "support/graphics_fixtures.h"
+#include "support/gzip_checks.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
 
@@ -26,15 +28,6 @@ const QString kInitialText = "Elige una paleta, map o fpg (necesario para escrib
 const QString kNot8Bits =
     "El archivo elegido es de 16 bits o es un archivo fpg no valido, necesitamos uno de 8 bits";
 
-QByteArray gunzipFile(const QString& path)
-{
-    const QByteArray raw = readFile(path);
-    EXPECT_TRUE(raw.startsWith("\x1f\x8b")) << path.toStdString() << " is not gzip-compressed";
-    GzReader in(path);
-    QByteArray out(1 << 16, '\0');
-    out.resize(std::max<qint64>(0, in.readFull(out.data(), out.size())));
-    return out;
-}
 
 class NuevoFpg : public ::testing::Test {
 protected:
@@ -85,10 +78,7 @@ protected:
     }
     void expectOnePrompt(const QString& text, platform::PromptIcon icon)
     {
-        ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.shown[0].text, text);
-        EXPECT_EQ(prompts.shown[0].icon, icon);
-        EXPECT_EQ(prompts.shown[0].caption, "Kestrune");
+        testsupport::expectOnePrompt(prompts, text, icon);
     }
 
     TempDir dir;
@@ -111,6 +101,9 @@ TEST_F(NuevoFpg, WindowAtCreation)
     EXPECT_EQ(window->Crear_Fpg->text(), "Make fpg ");
     const QStringList cut = captionsThatDoNotFit(window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+    saveScreenshot(window, "nuevo_fpg_16");
+    choose8Bits();
+    saveScreenshot(window, "nuevo_fpg_8");
 }
 
 TEST_F(NuevoFpg, TheDepthChoiceEnablesTheSourceAndKeepsItsText)

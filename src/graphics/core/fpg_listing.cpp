@@ -3,12 +3,17 @@
 #include "graphics/core/gz_file.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,6 +119,39 @@ void walk(FpgListing& out, const Depth& d,
     }
 }
 
+// Positioned reads of a file without compression, one system call each.
+class PlainFile {
+public:
+    explicit PlainFile(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~PlainFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PlainFile(const PlainFile&) = delete;
+    PlainFile& operator=(const PlainFile&) = delete;
+    bool isOpen() const { return fd_ >= 0; }
+    // Bytes read at offset (fewer at the end of the file); -1 on an error.
+    qint64 readAt(qint64 offset, char* buffer, qint64 count) const
+    {
+        qint64 done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(fd_, buffer + done, size_t(count - done), off_t(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    int fd_;
+};
+
 } // namespace
 
 int FpgListing::rowCount() const
@@ -128,29 +166,32 @@ FpgListing listFpg(const QString& path)
 {
     FpgListing out;
     out.Tamano_Archivo = TamanyoArchivo(path);
-    GzReader r(path);
-    if (!r.isOpen())
-        return out;
-
-    if (r.isPlain()) {
+    if (!GzReader::looksCompressed(path)) {
+        // zlib passes such a file through unchanged: read its headers where they lie.
+        PlainFile f(path);
+        if (!f.isOpen())
+            return out;
         out.Tamano_Descomprimido = out.Tamano_Archivo;
         char magic[3];
-        if (r.readFull(magic, 3) < 3)
+        if (f.readAt(0, magic, 3) < 3)
             return out;
         const std::optional<Depth> d = depthOf(magic);
         if (!d)
             return out;
         out.valid = true;
         out.Es_8_Bits = d->es8;
-        walk(out, *d, [&r](std::size_t, qint64 pos) -> std::optional<HeaderBytes> {
+        walk(out, *d, [&f](std::size_t, qint64 pos) -> std::optional<HeaderBytes> {
             HeaderBytes b;
-            if (!r.seek(pos) || r.readFull(b.data(), kFpgMapHeaderSize) < kFpgMapHeaderSize)
+            if (f.readAt(pos, b.data(), kFpgMapHeaderSize) < kFpgMapHeaderSize)
                 return std::nullopt;
             return b;
         });
         return out;
     }
 
+    GzReader r(path);
+    if (!r.isOpen())
+        return out;
     // One pass: count the bytes and gather the headers on the way.
     QByteArray block(kFpgReadBlock, Qt::Uninitialized);
     char magic[3];

@@ -27,8 +27,9 @@ struct FpgListing {
 
 // Lists the FPG at path (plain or gzip alike).
 // - A gzip file is inflated once, in blocks of 16384 bytes, to count its bytes; the map headers
-//   are taken from that same pass. A plain file is not read whole: its size is its decompressed
-//   size and the walk seeks from header to header.
+//   are taken from that same pass. A plain file (one that does not start with the gzip magic, which
+//   zlib passes through unchanged) is not read whole: its size is its decompressed size and the
+//   walk reads each header where it lies.
 // - The walk starts at 1352 (8-bit) or 8 (16-bit) and goes on while the data holds more than the
 //   next header's position (the first test asks for more than 64 bytes); each next header lies at
 //   position + 64 + width x height x bpp, in 64-bit arithmetic, so it always moves forward. It

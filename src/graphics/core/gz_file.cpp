@@ -19,6 +19,14 @@ GzReader::GzReader(const QString& path)
     file_ = gzopen(name.constData(), "rb");
 }
 
+bool GzReader::looksCompressed(const QString& path)
+{
+    QFile f(path);
+    char magic[2];
+    return f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && f.read(magic, 2) == 2
+           && magic[0] == '\x1F' && magic[1] == '\x8B';
+}
+
 GzReader::~GzReader()
 {
     if (file_)
@@ -53,11 +61,6 @@ bool GzReader::seek(qint64 offset)
     if (!file_ || offset < 0)
         return false;
     return gzseek64(handle(file_), z_off64_t(offset), SEEK_SET) == z_off64_t(offset);
-}
-
-bool GzReader::isPlain()
-{
-    return file_ && gzdirect(handle(file_)) == 1;
 }
 
 struct GzipEncoder::State {

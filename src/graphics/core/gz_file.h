@@ -23,8 +23,8 @@ public:
     // Positions reading at an offset of the decompressed data (from its start). False when the
     // offset cannot be reached; a gzip file is inflated up to the offset.
     bool seek(qint64 offset);
-    // True for a file that is passed through (not gzip-compressed). Valid once open.
-    bool isPlain();
+    // True when the file starts with the gzip magic 1F 8B, the test zlib makes.
+    static bool looksCompressed(const QString& path);
 
 private:
     void* file_ = nullptr;

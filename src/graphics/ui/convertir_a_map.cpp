@@ -1,6 +1,7 @@
 #include "graphics/ui/convertir_a_map.h"
 
 #include "graphics/core/fpg_edit.h"
+#include "graphics/core/map_file.h"
 #include "graphics/ui/utilidad_map.h"
 #include "ide/ui/window_frame.h"
 #include "platform/ui/guard.h"
@@ -87,8 +88,7 @@ void TFConvertir_a_Map::Button1Click()
 {
     const QStringList opciones =
         opcionesConvertirAMap(edNombre->text(), edID->text(), edCentro->text());
-    const qint32 result = FUtil_Map->Ejecutar_Map(opciones);
-    if (result <= 0)
+    if (mapToolSucceeded(FUtil_Map->Ejecutar_Map(opciones)))
         platform::messageBox(convertidoAMapTexto(FUtil_Map->Estado.Archivo_Actual),
                              platform::PromptIcon::Information);
     else

@@ -2,7 +2,6 @@
 
 #include "graphics/core/fpg_listing.h"
 #include "graphics/ui/folder_tree.h"
-#include "ide/ui/image_list.h"
 #include "ide/ui/window_frame.h"
 #include "platform/core/error.h"
 #include "platform/ui/guard.h"
@@ -14,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 TFUtil_Fpg* FUtil_Fpg = nullptr;
 
@@ -39,18 +37,9 @@ QLabel* panel(QWidget* parent, const QString& name, const QString& caption, cons
 TFUtil_Fpg::TFUtil_Fpg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FUtil_Fpg"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Menu = new QMenuBar(this);
-    Menu->setObjectName(QStringLiteral("Menu"));
-    layout->setMenuBar(Menu);
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("Cliente"));
-    client->setFixedSize(scaled(QSize(661, 421)));
-    layout->addWidget(client);
+    QWidget* client = setUpUtilityFrame(this, Menu, QStringLiteral("Menu"), QSize(661, 421));
 
-    Nuevofpg1 = Menu->addMenu(Imagen(75), QStringLiteral(".FPG"));
+    Nuevofpg1 = Menu->addMenu(QStringLiteral(".FPG"));
     Nuevofpg1->setObjectName(QStringLiteral("Nuevofpg1"));
     // The map commands act only on a listed file.
     auto item = [this](const QString& name, const QString& caption, void (TFUtil_Fpg::*handler)(), bool onListing) {
@@ -109,9 +98,7 @@ TFUtil_Fpg::TFUtil_Fpg(QWidget* parent) : QDialog(parent)
     for (int c = 0; c < 5; ++c)
         Info->header()->resizeSection(c, scaleX(widths[c]));
 
-    setUpToolWindow(this, QStringLiteral("Utility for FPG files        "), client->width(),
-                    client->height() + Menu->sizeHint().height());
-    centreOnScreen(this);
+    finishUtilityFrame(this, client, Menu, QStringLiteral("Utility for FPG files        "));
 }
 
 QString TFUtil_Fpg::archivoListado() const

@@ -6,7 +6,6 @@
 #include "ide/core/app_info.h"
 #include "ide/core/console_runner.h"
 #include "ide/core/tool_set.h"
-#include "ide/ui/image_list.h"
 #include "ide/ui/main_window.h"
 #include "ide/ui/tool_set_check.h"
 #include "ide/ui/window_frame.h"
@@ -23,7 +22,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <cstring>
 
@@ -53,18 +51,9 @@ QPixmap pictureOf(const MapPicture& m)
 TFUtil_Map::TFUtil_Map(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FUtil_Map"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    layout->setMenuBar(MainMenu1);
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("Cliente"));
-    client->setFixedSize(scaled(QSize(805, 545)));
-    layout->addWidget(client);
+    QWidget* client = setUpUtilityFrame(this, MainMenu1, QStringLiteral("MainMenu1"), QSize(805, 545));
 
-    MAP1 = MainMenu1->addMenu(Imagen(73), QStringLiteral(".MAP"));
+    MAP1 = MainMenu1->addMenu(QStringLiteral(".MAP"));
     MAP1->setObjectName(QStringLiteral("MAP1"));
     auto item = [this](const QString& name, const QString& caption, void (TFUtil_Map::*handler)()) {
         QAction* a = MAP1->addAction(caption);
@@ -110,9 +99,7 @@ TFUtil_Map::TFUtil_Map(QWidget* parent) : QDialog(parent)
     connect(Scroll_Vert, &QScrollBar::valueChanged, this, platform::guarded([this] { Scroll_VertChange(); }));
     connect(Scroll_Hori, &QScrollBar::valueChanged, this, platform::guarded([this] { Scroll_HoriChange(); }));
 
-    setUpToolWindow(this, QStringLiteral("Utility for map files        "), client->width(),
-                    client->height() + MainMenu1->sizeHint().height());
-    centreOnScreen(this);
+    finishUtilityFrame(this, client, MainMenu1, QStringLiteral("Utility for map files        "));
     // FormCreate: the five commands start disabled.
     Activar_Menus(false, false, false, false, false);
 }
