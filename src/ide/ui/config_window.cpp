@@ -65,63 +65,6 @@ QGroupBox* group(QWidget* parent, const QString& title, const QRect& r)
     return g;
 }
 
-// Where a group box's own controls may lie: below its title, within its frame.
-QRect contentsRect(QGroupBox* g)
-{
-    QStyleOptionGroupBox opt;
-    opt.initFrom(g);
-    opt.text = g->title();
-    opt.lineWidth = 1;
-    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, g);
-}
-
-// Scales the children of parent from the original pixels to this font's metrics. A group box
-// whose title takes more room here than its first control left moves its controls down and grows
-// by that much; the controls below it on its parent move down with it. Gives the growth of parent.
-int scaleChildren(QWidget* parent, int topShift)
-{
-    struct Item {
-        QWidget* w;
-        QRect original;
-        int grown = 0;
-    };
-    std::vector<Item> items;
-    for (QObject* o : parent->children())
-        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
-            items.push_back({w, w->geometry()});
-    int growth = topShift;
-    for (Item& it : items) {
-        int shift = topShift;
-        for (const Item& above : items)
-            if (&above != &it && above.grown && above.original.bottom() < it.original.top())
-                shift += above.grown;
-        QRect r = scaled(it.original).translated(0, shift);
-        if (auto* g = qobject_cast<QGroupBox*>(it.w)) {
-            int first = it.original.height();
-            for (QObject* o : g->children())
-                if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow())
-                    first = std::min(first, c->y());
-            g->setGeometry(r);
-            const int titleShift = std::max(0, contentsRect(g).top() + 1 - scaleY(first));
-            it.grown = scaleChildren(g, titleShift);
-            r.setHeight(r.height() + it.grown);
-            g->setGeometry(r);
-            // The last control keeps clear of the bottom frame.
-            int last = 0;
-            for (QObject* o : g->children())
-                if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && !c->isHidden())
-                    last = std::max(last, c->geometry().bottom());
-            const int below = std::max(0, last - contentsRect(g).bottom());
-            it.grown += below;
-            r.setHeight(r.height() + below);
-        }
-        it.w->setGeometry(r);
-        growth = std::max(growth, shift + it.grown);
-    }
-    return growth;
-}
-
 } // namespace
 
 TFConfig::TFConfig()
@@ -139,7 +82,7 @@ TFConfig::TFConfig()
     // The pages hold the original layout scaled to the font; the window grows to hold them.
     int bottom = 0;
     for (QWidget* page : {TabSheet2, TabSheet3, TabSheet1}) {
-        scaleChildren(page, 0);
+        platform::scaleChildren(page);
         for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!w->isHidden())
                 bottom = std::max(bottom, w->geometry().bottom());

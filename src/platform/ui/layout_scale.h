@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QGroupBox;
+
 namespace platform {
 
 double layoutScaleX();
@@ -14,6 +16,15 @@ int scaleX(int px);
 int scaleY(int px);
 QRect scaled(const QRect& r);
 QSize scaled(const QSize& s);
+
+
+// Where a group box's own controls may lie: below its title, within its frame.
+QRect groupContentsRect(QGroupBox* g);
+// Scales the children of parent, placed in the original pixels, to this font's metrics. A group
+// box whose title takes more room here than its first control left moves its controls down and
+// grows by that much; the controls below it on its parent move down with it. Gives the growth of
+// parent (topShift included).
+int scaleChildren(QWidget* parent, int topShift = 0);
 
 // Centres the window's frame on its screen (the primary screen before it is shown).
 void centreOnScreen(QWidget* window);

@@ -28,6 +28,7 @@
 TIns* Ins = nullptr;
 
 using platform::placeControl;
+using platform::scaleChildren;
 using platform::scaled;
 
 namespace {
@@ -86,66 +87,65 @@ TIns::TIns(tesmor::SlotValues values, QString imagePath, QWidget* parent)
 {
     Ins = this;
     setObjectName(QStringLiteral("Ins"));
-    resize(scaled(QSize(475, 295)));
-
     PImagen = new QLabel(this);
     PImagen->setObjectName(QStringLiteral("PImagen"));
-    PImagen->setGeometry(scaled(QRect(0, 1, 116, 290)));
+    PImagen->setGeometry(QRect(0, 1, 116, 290));
     PImagen->setScaledContents(true);
 
     Info = new QPlainTextEdit(QStringLiteral("INFO"), this);
     Info->setObjectName(QStringLiteral("Info"));
-    Info->setGeometry(scaled(QRect(118, 1, 352, 133)));
+    Info->setGeometry(QRect(118, 1, 352, 133));
     Info->setReadOnly(true);
     Info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Info->setTabChangesFocus(true);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(scaled(QRect(118, 135, 353, 48)));
+    GroupBox1->setGeometry(QRect(118, 135, 353, 48));
     CheckEscritorio = placeControl<QCheckBox>(GroupBox1, QStringLiteral("CheckEscritorio"),
                                               QStringLiteral("Direct Folder Writing Access         "),
-                                              scaled(QRect(6, 9, 313, 17)));
+                                              QRect(6, 9, 313, 17));
     CheckInicio = placeControl<QCheckBox>(GroupBox1, QStringLiteral("CheckInicio"),
                                           QStringLiteral("Direct Access in the initial menu      "),
-                                          scaled(QRect(6, 27, 313, 17)));
+                                          QRect(6, 27, 313, 17));
 
     GroupBox2 = new QGroupBox(QStringLiteral("Installation Directory   "), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->setGeometry(scaled(QRect(118, 183, 353, 39)));
+    GroupBox2->setGeometry(QRect(118, 183, 353, 39));
     edRuta = new QLineEdit(QStringLiteral("RUTA"), GroupBox2);
     edRuta->setObjectName(QStringLiteral("edRuta"));
-    edRuta->setGeometry(scaled(QRect(6, 13, 315, 20)));
+    edRuta->setGeometry(QRect(6, 13, 315, 20));
     btnBuscar = placeControl<QPushButton>(GroupBox2, QStringLiteral("btnBuscar"), QStringLiteral("..."),
-                                          scaled(QRect(325, 13, 21, 21)));
+                                          QRect(325, 13, 21, 21));
     QFont bold = btnBuscar->font();
     bold.setBold(true);
     btnBuscar->setFont(bold);
 
     lblNArchivos = placeControl<QLabel>(this, QStringLiteral("lblNArchivos"), QStringLiteral("Total Files:     "),
-                                        scaled(QRect(119, 225, 78, 13)));
+                                        QRect(119, 225, 78, 13));
     lblTamanyoTotal = placeControl<QLabel>(this, QStringLiteral("lblTamanyoTotal"),
-                                           QStringLiteral("Required Space:   "), scaled(QRect(119, 245, 88, 13)));
+                                           QStringLiteral("Required Space:   "), QRect(119, 245, 88, 13));
     PanelArchivo = panel(this, QStringLiteral("PanelArchivo"), QStringLiteral("Actual File:   "),
-                         scaled(QRect(119, 224, 81, 16)));
-    ProgresoArchivo = bar(this, QStringLiteral("ProgresoArchivo"), scaled(QRect(203, 224, 268, 16)));
+                         QRect(119, 224, 81, 16));
+    ProgresoArchivo = bar(this, QStringLiteral("ProgresoArchivo"), QRect(203, 224, 268, 16));
     PanelTotal = panel(this, QStringLiteral("PanelTotal"), QStringLiteral("Total Progress:"),
-                       scaled(QRect(119, 243, 81, 16)));
-    ProgresoTotal = bar(this, QStringLiteral("ProgresoTotal"), scaled(QRect(203, 243, 268, 16)));
+                       QRect(119, 243, 81, 16));
+    ProgresoTotal = bar(this, QStringLiteral("ProgresoTotal"), QRect(203, 243, 268, 16));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    QRect line = scaled(QRect(119, 262, 351, 1));
-    line.setHeight(1);
-    Panel1->setGeometry(line);
+    Panel1->setGeometry(QRect(119, 262, 351, 1));
     Panel1->setAutoFillBackground(true);
     Panel1->setBackgroundRole(QPalette::Light);
 
-    lblInfo = placeControl<QLabel>(this, QStringLiteral("lblInfo"), QString(), scaled(QRect(118, 278, 0, 13)));
+    lblInfo = placeControl<QLabel>(this, QStringLiteral("lblInfo"), QString(), QRect(118, 278, 0, 13));
     btnInstalar = placeControl<QPushButton>(this, QStringLiteral("btnInstalar"), QStringLiteral("Install! "),
-                                            scaled(QRect(311, 266, 80, 25)));
+                                            QRect(311, 266, 80, 25));
     btnSalir = placeControl<QPushButton>(this, QStringLiteral("btnSalir"), QStringLiteral("Exit "),
-                                         scaled(QRect(391, 266, 80, 25)));
+                                         QRect(391, 266, 80, 25));
+    // The original layout scaled to the font; the window grows by what group titles need.
+    const int grown = scaleChildren(this);
+    resize(scaled(QSize(475, 295)) + QSize(0, grown));
     setTabOrder(Info, CheckEscritorio);
     setTabOrder(CheckEscritorio, CheckInicio);
     setTabOrder(CheckInicio, edRuta);
