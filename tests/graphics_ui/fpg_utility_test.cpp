@@ -134,8 +134,9 @@ TEST_F(FpgUtility, ListingCasesOfTheWindow)
         EXPECT_EQ(FUtil_Fpg->Indice.size(), c.entries);
         EXPECT_EQ(FUtil_Fpg->Panel_Modo->text(), c.modo);
         EXPECT_EQ(FUtil_Fpg->Panel_Total->text(), c.total);
-        if (c.rows > 0)
+        if (c.rows > 0) {
             EXPECT_EQ(rowTexts(0), c.firstRow);
+        }
     }
 }
 

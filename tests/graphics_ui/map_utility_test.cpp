@@ -206,10 +206,12 @@ TEST_F(MapUtility, ScrollBarThresholds)
         doubleClickInTree(FUtil_Map->Ficheros, file(QString("s%1x%2.map").arg(c.w).arg(c.h), map16(c.w, c.h)));
         EXPECT_EQ(FUtil_Map->Scroll_Hori->isVisible(), c.hori);
         EXPECT_EQ(FUtil_Map->Scroll_Vert->isVisible(), c.vert);
-        if (c.hori)
+        if (c.hori) {
             EXPECT_EQ(FUtil_Map->Scroll_Hori->maximum(), c.horiMax);
-        if (c.vert)
+        }
+        if (c.vert) {
             EXPECT_EQ(FUtil_Map->Scroll_Vert->maximum(), c.vertMax);
+        }
     }
     // The bars move the picture and give the focus back to the tree; a new map puts them back.
     doubleClickInTree(FUtil_Map->Ficheros, file("big.map", map16(700, 600)));
