@@ -35,17 +35,21 @@ focus "$notice"
 xdotool key Return
 browser=$(wait_window "Locate the directory") || fail "no folder browser"
 focus "$browser"
-sleep 0.5
+sleep 1.5   # the dialog reads its folder first; typed keys before that can be lost
 xdotool key ctrl+a
-xdotool type --delay 20 "$tools"
-sleep 0.5
+xdotool type --delay 40 "$tools"
+sleep 1
 # Return takes the completion, enters the folder, then chooses it: press until the browser goes.
 for _ in $(seq 1 12); do
   xdotool search --onlyvisible --name "Locate the directory" >/dev/null 2>&1 || break
   xdotool key Return
   sleep 0.7
 done
-main=$(wait_window "Kestrune v0.5 beta") || { cat "$work/app.log" >&2; screenshot safe_browser; fail "no main window after the browser"; }
+if xdotool search --onlyvisible --name "^Kestrune$" >/dev/null 2>&1; then
+  screenshot safe_browser
+  fail "the folder typed into the browser was not taken"
+fi
+main=$(wait_window "Kestrune v0.5 beta") || { screenshot safe_browser; fail "no main window after the browser"; }
 sleep 1
 screenshot safe_tool_folder_chosen
 python3 "$here/xclose.py" "$main"
