@@ -34,18 +34,26 @@ notice=$(wait_window "^Kestrune$") || fail "no tool-folder notice"
 focus "$notice"
 xdotool key Return
 browser=$(wait_window "Locate the directory") || fail "no folder browser"
-focus "$browser"
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 20 "$tools"
-sleep 0.5
-# Return takes the completion, enters the folder, then chooses it: press until the browser goes.
-for _ in $(seq 1 12); do
+sleep 1.5   # the dialog reads its folder first; typed keys before that can be lost
+# Type the folder; Return takes the completion, enters the folder, then chooses it. A busy
+# machine can drop typed keys, so the folder is typed again while the browser stays.
+for attempt in 1 2 3; do
   xdotool search --onlyvisible --name "Locate the directory" >/dev/null 2>&1 || break
-  xdotool key Return
-  sleep 0.7
+  focus "$browser"
+  xdotool key ctrl+a
+  xdotool type --delay 60 "$tools"
+  sleep 1
+  for _ in $(seq 1 6); do
+    xdotool search --onlyvisible --name "Locate the directory" >/dev/null 2>&1 || break
+    xdotool key Return
+    sleep 0.8
+  done
 done
-main=$(wait_window "Kestrune v0.5 beta") || { cat "$work/app.log" >&2; screenshot safe_browser; fail "no main window after the browser"; }
+if xdotool search --onlyvisible --name "^Kestrune$" >/dev/null 2>&1; then
+  screenshot safe_browser
+  fail "the folder typed into the browser was not taken"
+fi
+main=$(wait_window "Kestrune v0.5 beta") || { screenshot safe_browser; fail "no main window after the browser"; }
 sleep 1
 screenshot safe_tool_folder_chosen
 python3 "$here/xclose.py" "$main"
