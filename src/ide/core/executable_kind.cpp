@@ -25,18 +25,6 @@ void readExactly(ByteSource& source, qint64 offset, unsigned char* buf, qint64 s
         readBeyondEnd();
 }
 
-QString fileErrorText(int error)
-{
-    switch (error) {
-    case ENOENT: return QStringLiteral("File not found");
-    case ENOTDIR: return QStringLiteral("Path not found");
-    case EACCES:
-    case EPERM:
-    case EISDIR: return QStringLiteral("File access denied");
-    default: return QStringLiteral("I/O error %1").arg(error);
-    }
-}
-
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(const QString& path)
@@ -46,7 +34,7 @@ public:
             fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         while (fd_ < 0 && errno == EINTR);
         if (fd_ < 0)
-            throw platform::Error(fileErrorText(errno));
+            throw platform::Error(platform::fileErrorText(errno));
     }
     ~FileSource() override { ::close(fd_); }
     FileSource(const FileSource&) = delete;
@@ -60,7 +48,7 @@ public:
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                throw platform::Error(fileErrorText(errno));
+                throw platform::Error(platform::fileErrorText(errno));
             }
             if (n == 0)
                 break;

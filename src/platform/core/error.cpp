@@ -1,5 +1,7 @@
 #include "platform/core/error.h"
 
+#include <cerrno>
+
 namespace platform {
 
 Error::Error(const QString& message)
@@ -12,6 +14,18 @@ QString formatMessage(const QString& pattern, const QString& arg)
     if (at >= 0)
         out.replace(at, 2, arg);
     return out;
+}
+
+QString fileErrorText(int error)
+{
+    switch (error) {
+    case ENOENT: return QStringLiteral("File not found");
+    case ENOTDIR: return QStringLiteral("Path not found");
+    case EACCES:
+    case EPERM:
+    case EISDIR: return QStringLiteral("File access denied");
+    default: return QStringLiteral("I/O error %1").arg(error);
+    }
 }
 
 } // namespace platform
