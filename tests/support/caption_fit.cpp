@@ -78,13 +78,11 @@ void checkWidget(QStringList& out, QWidget* w)
             QStyleOptionButton opt;
             opt.initFrom(p);
             opt.text = p->text();
-            // The room the style keeps around a push button's text: its frame on both sides (not
-            // the style's preferred minimum width, which a small "..." button need not have).
-            QSize frame = p->style()->sizeFromContents(QStyle::CT_PushButton, &opt, QSize(text, fm.height()), p);
-            const int fw = p->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, p);
-            frame.setWidth(std::min(frame.width() - p->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, p),
-                                    text + 2 * fw));
-            needs = frame.width() + 2;
+            // The room the style keeps around a push button's text, measured on a wide text so
+            // that the style's minimum button width (80 in Fusion) does not count as room needed.
+            constexpr int wide = 1000;
+            const QSize frame = p->style()->sizeFromContents(QStyle::CT_PushButton, &opt, QSize(text + wide, fm.height()), p);
+            needs = frame.width() - wide - (p->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, p)) + 2;
             if (!p->icon().isNull())
                 needs += p->iconSize().width() + 4;
         } else if (qobject_cast<QToolButton*>(w)) {

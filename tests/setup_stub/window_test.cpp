@@ -1,0 +1,185 @@
+// Tesmor's window as it opens: slots, summary, options, folder browser, Exit, damaged programs.
+#include "setup_fixture.h"
+#include "support/caption_fit.h"
+
+#include "setup_stub/core/tesmor_settings.h"
+#include "shared/default_layout.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace testsupport;
+using setup::Slot;
+
+namespace {
+
+class SetupWindow : public SetupWindowTest {};
+
+} // namespace
+
+TEST_F(SetupWindow, UntouchedSlotsAndTheSummaryOfThePackage)
+{
+    open({{"\\a.bin", QByteArray(10, 'a')}, {"\\b\\vacio", ""}, {"\\c", QByteArray(5, 'c')}});
+    EXPECT_EQ(ins->windowTitle(), QStringLiteral("CAPTION") + QString(94, QLatin1Char(' ')));
+    EXPECT_EQ(ins->Info->toPlainText(), QStringLiteral("INFO") + QString(2997, QLatin1Char(' ')));
+    EXPECT_EQ(ins->edRuta->text(), QStringLiteral("RUTA") + QString(97, QLatin1Char(' ')));
+    EXPECT_EQ(ins->lblNArchivos->text(), "Archivos totales:    3");
+    EXPECT_EQ(ins->lblTamanyoTotal->text(), "Espacio requerido: 15 bytes");
+    EXPECT_FALSE(ins->CheckEscritorio->isChecked());
+    EXPECT_FALSE(ins->CheckInicio->isChecked());
+    EXPECT_TRUE(ins->btnInstalar->isEnabled());
+    EXPECT_EQ(ins->btnInstalar->text(), "Install! ");
+    EXPECT_TRUE(ins->lblNArchivos->isVisible());
+    EXPECT_FALSE(ins->ProgresoTotal->isVisible());
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // The window shows the layout's picture and carries the layout's icon.
+    const QImage picture = ins->PImagen->pixmap().toImage();
+    EXPECT_EQ(picture.size(), QSize(116, 290));
+    const QImage icon = ins->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    const setup::LayoutBytes layout = setup::makeDefaultLayout();
+    const auto pixels = tesmor::iconPixels(
+        setup::iconBytes(QByteArrayView(reinterpret_cast<const char*>(layout.data()), layout.size())));
+    EXPECT_EQ(icon.pixel(16, 20), pixels[20 * 32 + 16]);
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << "the mask makes the corner transparent";
+
+    const QStringList unfit = captionsThatDoNotFit(ins.get());
+    EXPECT_TRUE(unfit.isEmpty()) << unfit.join("\n").toStdString();
+    ins->AlternarProgreso();
+    EXPECT_FALSE(ins->lblNArchivos->isVisible());
+    EXPECT_TRUE(ins->PanelArchivo->isVisible());
+    EXPECT_TRUE(ins->ProgresoTotal->isVisible());
+    const QStringList unfitProgress = captionsThatDoNotFit(ins.get());
+    EXPECT_TRUE(unfitProgress.isEmpty()) << unfitProgress.join("\n").toStdString();
+    ins->grab().save(QDir::tempPath() + "/tesmor_window.png");
+    ins->AlternarProgreso();
+    EXPECT_TRUE(ins->lblNArchivos->isVisible());
+    EXPECT_FALSE(ins->PanelTotal->isVisible());
+}
+
+TEST_F(SetupWindow, WrittenSlotsAndTheImageAlone)
+{
+    const SetupProgram program = writeSetupProgram(
+        dir,
+        [](QByteArray& image, const setup::LayoutPlace& place) {
+            setup::writeTextSlot(image, place, Slot::Titulo, "Mi juego \xc3\xb1");
+            setup::writeTextSlot(image, place, Slot::Informacion, "Linea 1\r\nLinea 2");
+            setup::writeTextSlot(image, place, Slot::RutaInicial, "~/TGames/");
+            setup::writeOption(image, place, Slot::AccesoEscritorio, true);
+            setup::writeOption(image, place, Slot::AccesoMenuInicio, true);
+        },
+        {}, nullptr);
+    // Nothing behind the image: a package of 0 files.
+    QFile::resize(program.path, QFileInfo(program.path).size() - 5);
+    openProgram(program);
+    EXPECT_EQ(ins->windowTitle(), QString::fromUtf8("Mi juego ñ"));
+    EXPECT_EQ(ins->Info->toPlainText(), "Linea 1\nLinea 2");
+    EXPECT_EQ(ins->edRuta->text(), "~/TGames/");
+    EXPECT_TRUE(ins->CheckEscritorio->isChecked());
+    EXPECT_TRUE(ins->CheckInicio->isChecked());
+    EXPECT_TRUE(ins->AccesoEscritorio);
+    EXPECT_EQ(ins->lblNArchivos->text(), "Archivos totales:    0");
+    EXPECT_EQ(ins->lblTamanyoTotal->text(), "Espacio requerido: 0 bytes");
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // Clicking a box changes its option.
+    QTest::mouseClick(ins->CheckEscritorio, Qt::LeftButton);
+    EXPECT_FALSE(ins->AccesoEscritorio);
+    EXPECT_TRUE(ins->AccesoMenuInicio);
+    QTest::mouseClick(ins->CheckEscritorio, Qt::LeftButton);
+    EXPECT_TRUE(ins->AccesoEscritorio);
+}
+
+TEST_F(SetupWindow, BrowseAddsTheSlashAndCancelChangesNothing)
+{
+    open({});
+    const struct {
+        std::optional<QString> chosen;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("/home/ana/Juegos"), QStringLiteral("/home/ana/Juegos/")},
+        {QStringLiteral("/"), QStringLiteral("/")},
+        {std::nullopt, QStringLiteral("/")},
+    };
+    for (const auto& c : cases) {
+        if (c.chosen)
+            dialogs.choose(*c.chosen);
+        else
+            dialogs.cancel();
+        QTest::mouseClick(ins->btnBuscar, Qt::LeftButton);
+        EXPECT_EQ(ins->edRuta->text(), c.shown);
+    }
+    ASSERT_EQ(dialogs.calls.size(), 3u);
+    EXPECT_EQ(dialogs.calls[0].kind, DialogCall::Folder);
+    EXPECT_EQ(dialogs.calls[0].spec.title, "Elige el directorio de instalacion");
+}
+
+TEST_F(SetupWindow, ExitBeforeAnInstallationEndsWithoutAQuestion)
+{
+    open({{"\\a", "x"}});
+    QTest::mouseClick(ins->btnSalir, Qt::LeftButton);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(SetupWindow, DamagedProgramsShowAnErrorAndInstallNothing)
+{
+    const QByteArray good = packageBytes({{"\\a.txt", "abc"}, {"\\d\\e", "0123456789"}});
+    std::vector<std::pair<std::string, SetupProgram>> programs;
+    // Every truncated prefix of the package (the image alone is a package of 0 files).
+    for (qsizetype n = 1; n < good.size(); ++n) {
+        const QByteArray tail = good.first(n);
+        programs.push_back({"prefix " + std::to_string(n), writeSetupProgram(dir, {}, {}, &tail)});
+    }
+    const char* hostile[] = {"\\..\\x", "\\a\\..\\..\\x", "\\", "\\a\\", "\\/etc/x", "x"};
+    for (const char* name : hostile) {
+        QByteArray tail("INST\x01\x01\0\0\0", 9);
+        tail.append(static_cast<char>(strlen(name))).append(4, '\0').append(name).append('z');
+        programs.push_back({std::string("name ") + name, writeSetupProgram(dir, {}, {}, &tail)});
+    }
+    const char* mains[] = {"../fuera", "/etc/passwd", "a\\..\\..\\b", ""};
+    for (const char* m : mains)
+        programs.push_back({std::string("main file ") + m,
+                            writeSetupProgram(dir,
+                                              [m](QByteArray& image, const setup::LayoutPlace& place) {
+                                                  setup::writeTextSlot(image, place, Slot::ArchivoPrincipal, m);
+                                              },
+                                              {{"\\a", "x"}})});
+    programs.push_back({"start-menu folder", writeSetupProgram(dir,
+                                                               [](QByteArray& image, const setup::LayoutPlace& place) {
+                                                                   setup::writeTextSlot(image, place, Slot::CarpetaMenuInicio,
+                                                                                        "..\\juego.lnk");
+                                                               },
+                                                               {{"\\a", "x"}})});
+    programs.push_back({"shortcut name", writeSetupProgram(dir,
+                                                           [](QByteArray& image, const setup::LayoutPlace& place) {
+                                                               setup::writeTextSlot(image, place, Slot::NombreAccesoDirecto,
+                                                                                    "a\\b.lnk");
+                                                           },
+                                                           {{"\\a", "x"}})});
+
+    for (const auto& [what, program] : programs) {
+        SCOPED_TRACE(what);
+        prompts.answer(platform::ButtonOk);
+        openProgram(program);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_TRUE(prompts.shown[0].text.startsWith("El programa de instalacion esta dañado: "))
+            << prompts.shown[0].text.toStdString();
+        EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
+        EXPECT_FALSE(ins->btnInstalar->isEnabled());
+        ins->edRuta->setText(target());
+        ins->btnInstalarClick();
+        EXPECT_FALSE(QFileInfo::exists(target())) << "nothing written";
+        EXPECT_FALSE(ins->Instalando);
+        prompts.shown.clear();
+        ins.reset();
+    }
+}
