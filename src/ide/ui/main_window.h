@@ -169,6 +169,8 @@ public:
     void WebKestrune1Click();
     void DescargartarqoClick();
     void SalirClick();
+    // Shows the setup builder modally.
+    void Crearinstalacion1Click();
 
     // The settings write-back; throws platform::Error when a write is refused.
     void FormClose();

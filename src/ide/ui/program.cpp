@@ -2,6 +2,10 @@
 
 #include "ide/ui/window_frame.h"
 
+#include "distribution/ui/progress_window.h"
+#include "distribution/ui/setup_builder.h"
+#include "distribution/ui/setup_preview.h"
+
 #include "ide/ui/about_box.h"
 #include "ide/ui/config_window.h"
 #include "ide/ui/goto_line.h"
@@ -24,8 +28,15 @@ void CrearVentanas(const QString& configPath)
     FLog = new TFLog();
     // 6 save-scheme dialog
     FGuardar_Contraste = new TFGuardar_Contraste();
+    // 7 setup builder
+    new TFCrear_Instalacion();
+    // 8 setup preview
+    FPre_Inst = new TFPre_Inst();
     // 9 initial-code template editor
     FCodigo_Inicial = new TFCodigo_Inicial();
+    // 10 setup progress window: a window of the builder's, so it stays usable while the builder
+    // is modal
+    FProgreso_Inst = new TFProgreso_Inst(FCrear_Instalacion);
     // 13 go-to-line dialog
     FIr_Linea = new TFIr_Linea();
     // 14 new-scheme dialog
@@ -42,8 +53,14 @@ void DestruirVentanas()
     FNuevo_Contraste = nullptr;
     delete FIr_Linea;
     FIr_Linea = nullptr;
+    delete FProgreso_Inst;
+    FProgreso_Inst = nullptr;
     delete FCodigo_Inicial;
     FCodigo_Inicial = nullptr;
+    delete FPre_Inst;
+    FPre_Inst = nullptr;
+    delete FCrear_Instalacion;
+    FCrear_Instalacion = nullptr;
     delete FAcercaDe;
     FAcercaDe = nullptr;
     delete FGuardar_Contraste;
