@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -57,26 +58,28 @@ QByteArray readStart(const QString& path, qint64 size)
     return f.read(size);
 }
 
-// The output through one large buffer; every write is checked.
+// The output through one large buffer, allocated once; every write is checked.
 class Output {
 public:
-    Output(QSaveFile& file, const QString& path) : file_(file), path_(path) { buffer_.reserve(kIoChunk); }
+    Output(QSaveFile& file, const QString& path) : file_(file), path_(path), buffer_(size_t(kIoChunk)) {}
 
     void write(const char* data, qint64 size)
     {
-        if (qint64(buffer_.size()) + size > kIoChunk)
+        if (used_ + size > kIoChunk)
             flush();
-        if (size >= kIoChunk)
+        if (size >= kIoChunk) {
             writeThrough(data, size);
-        else
-            buffer_.append(data, size);
+            return;
+        }
+        std::memcpy(buffer_.data() + used_, data, size_t(size));
+        used_ += size;
     }
     void write(const QByteArray& data) { write(data.constData(), data.size()); }
     void flush()
     {
-        if (!buffer_.isEmpty())
-            writeThrough(buffer_.constData(), buffer_.size());
-        buffer_.clear();
+        if (used_ > 0)
+            writeThrough(buffer_.data(), used_);
+        used_ = 0;
     }
 
 private:
@@ -89,41 +92,43 @@ private:
 
     QSaveFile& file_;
     QString path_;
-    QByteArray buffer_;
+    std::vector<char> buffer_;
+    qint64 used_ = 0;
 };
 
-// A source file read in large chunks and handed out in the copy's blocks and bytes.
+// A source file read in large chunks into one buffer and handed out in the copy's blocks and
+// bytes.
 class Source {
 public:
-    explicit Source(const QString& path) : file_(path)
+    explicit Source(const QString& path, std::vector<char>& buffer) : file_(path), buffer_(buffer)
     {
         if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw platform::Error(platform::fileErrorText(file_.error() == QFileDevice::PermissionsError ? EACCES : ENOENT));
     }
 
-    // The next size bytes; throws when the file ends before them (it shrank since it was measured).
+    // The next size bytes (at most one block); throws when the file ends before them (it shrank
+    // since it was measured).
     const char* take(qint64 size)
     {
-        if (pos_ + size > qint64(chunk_.size())) {
-            chunk_.remove(0, pos_);
+        if (pos_ + size > end_) {
+            const qint64 left = end_ - pos_;
+            std::memmove(buffer_.data(), buffer_.data() + pos_, size_t(left));
             pos_ = 0;
-            const qint64 have = chunk_.size();
-            const qint64 want = std::max<qint64>(kIoChunk, size);
-            chunk_.resize(have + want);
-            const qint64 got = file_.read(chunk_.data() + have, want);
-            chunk_.resize(have + std::max<qint64>(got, 0));
-            if (qint64(chunk_.size()) < size)
+            end_ = left;
+            const qint64 got = file_.read(buffer_.data() + end_, qint64(buffer_.size()) - end_);
+            end_ += std::max<qint64>(got, 0);
+            if (end_ < size)
                 throw platform::Error(QStringLiteral("Read beyond end of file"));
         }
-        const char* at = chunk_.constData() + pos_;
+        const char* at = buffer_.data() + pos_;
         pos_ += size;
         return at;
     }
 
 private:
     QFile file_;
-    QByteArray chunk_;
-    qint64 pos_ = 0;
+    std::vector<char>& buffer_;
+    qint64 pos_ = 0, end_ = 0;
 };
 
 QFileDevice::Permissions withExecuteBits(QFileDevice::Permissions p)
@@ -211,11 +216,12 @@ bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QS
     out.write(index);
     progress.copyStarted(total);
 
+    std::vector<char> chunk(size_t(kIoChunk + kSetupCopyBlock));
     for (size_t k = 0; k < entries.size(); ++k) {
         const qint64 size = entries[k].Archivo.Tamanyo;
         const QString& path = v.rows[qsizetype(k)].source;
         progress.fileStarted(path, size);
-        Source source(path);
+        Source source(path, chunk);
         const qint64 blocks = size / kSetupCopyBlock;
         for (qint64 b = 0; b < blocks; ++b) {
             progress.processPending();
