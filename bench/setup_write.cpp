@@ -1,11 +1,13 @@
 // Writing a setup program against cat.
 //   setup_write_vs_cat: time to write a setup program of 200 MB in 50 files (the carried Tesmor
 //                       image patched, the package appended, 8193-byte blocks and single bytes,
-//                       the event loop looked at as the progress window does) over the time
+//                       with the progress window showing it) over the time
 //                       `cat` takes to put the image and the same 50 files into one file; the
 //                       best of 5 runs of each, alternating.
 #include "distribution/core/setup_writer.h"
 #include "distribution/ui/carried_tesmor.h"
+#include "distribution/ui/progress_window.h"
+#include "distribution/ui/setup_builder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,27 +22,6 @@ namespace {
 constexpr int kFiles = 50;
 constexpr qint64 kFileSize = 4 * 1000 * 1000;
 constexpr int kRounds = 5;
-
-// The progress window's pace: pending messages at most every 10 ms.
-class Progress final : public SetupProgress {
-public:
-    void step(const QString&) override {}
-    void packageStarted() override {}
-    void copyStarted(qint64) override {}
-    void fileStarted(const QString&, qint64) override {}
-    void advanced(qint64) override {}
-    void processPending() override
-    {
-        if (clock_.isValid() && clock_.elapsed() < 10)
-            return;
-        QCoreApplication::processEvents();
-        clock_.start();
-    }
-    bool cancelRequested() override { return false; }
-
-private:
-    QElapsedTimer clock_;
-};
 
 qint64 timeCat(const QStringList& inputs, const QString& out)
 {
@@ -58,7 +39,9 @@ qint64 timeWrite(const SetupValues& v, const QString& out)
 {
     QElapsedTimer t;
     t.start();
-    Progress progress;
+    TFProgreso_Inst window;
+    window.show();
+    ProgressDisplay progress(&window);
     if (!writeSetupProgram(v, carriedTesmor(), out, progress))
         std::abort();
     return t.nsecsElapsed();

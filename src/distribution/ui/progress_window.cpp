@@ -4,6 +4,7 @@
 #include "ide/ui/window_frame.h"
 #include "platform/ui/guard.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -80,3 +81,37 @@ void TFProgreso_Inst::advance(qint64 bytes)
     ProgresoTotal->setValue(barUnits(std::min(totalDone_, total_), total_));
     ProgresoArchivo->setValue(barUnits(std::min(fileDone_, file_), file_));
 }
+
+void ProgressDisplay::step(const QString& text) { w_->lblOrigen->setText(text); }
+
+void ProgressDisplay::packageStarted() { w_->Info1->setText(QStringLiteral("Origen:")); }
+
+void ProgressDisplay::copyStarted(qint64 total) { w_->startTotal(total); }
+
+void ProgressDisplay::fileStarted(const QString& source, qint64 size)
+{
+    flush();
+    w_->lblOrigen->setText(source);
+    w_->startFile(size);
+    w_->Info3->setText(QStringLiteral("Escribiendo archivos.."));
+}
+
+void ProgressDisplay::advanced(qint64 bytes) { unshown_ += bytes; }
+
+void ProgressDisplay::flush()
+{
+    if (unshown_ > 0)
+        w_->advance(unshown_);
+    unshown_ = 0;
+}
+
+void ProgressDisplay::processPending()
+{
+    if (clock_.isValid() && clock_.elapsed() < 10)
+        return;
+    flush();
+    QCoreApplication::processEvents();
+    clock_.start();
+}
+
+bool ProgressDisplay::cancelRequested() { return Cancelar_Inst; }

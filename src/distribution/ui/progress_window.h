@@ -1,7 +1,10 @@
 #pragma once
 // The setup progress window `TFProgreso_Inst`: shown while a setup program is written; its Cancel
 // button requests the cancel that the writer looks at during the copying.
+#include "distribution/core/setup_writer.h"
+
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -33,3 +36,26 @@ private:
 };
 
 extern TFProgreso_Inst* FProgreso_Inst;
+
+// The progress window as the writer drives it. Pending messages are processed at most every
+// few milliseconds, and the bars move then: the window stays responsive and a cancel still takes
+// effect within a block.
+class ProgressDisplay final : public SetupProgress {
+public:
+    explicit ProgressDisplay(TFProgreso_Inst* window) : w_(window) {}
+
+    void step(const QString& text) override;
+    void packageStarted() override;
+    void copyStarted(qint64 total) override;
+    void fileStarted(const QString& source, qint64 size) override;
+    void advanced(qint64 bytes) override;
+    void processPending() override;
+    bool cancelRequested() override;
+    // Moves the bars by what was copied since they last moved.
+    void flush();
+
+private:
+    TFProgreso_Inst* w_;
+    QElapsedTimer clock_;
+    qint64 unshown_ = 0;
+};

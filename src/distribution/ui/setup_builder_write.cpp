@@ -10,41 +10,10 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTreeWidget>
 
 namespace {
-
-// The progress window as the writer drives it. Pending messages are processed at most every
-// few milliseconds: the window stays responsive and a cancel still takes effect within a block.
-class ProgressDisplay final : public SetupProgress {
-public:
-    explicit ProgressDisplay(TFProgreso_Inst* window) : w_(window) {}
-
-    void step(const QString& text) override { w_->lblOrigen->setText(text); }
-    void packageStarted() override { w_->Info1->setText(QStringLiteral("Origen:")); }
-    void copyStarted(qint64 total) override { w_->startTotal(total); }
-    void fileStarted(const QString& source, qint64 size) override
-    {
-        w_->lblOrigen->setText(source);
-        w_->startFile(size);
-        w_->Info3->setText(QStringLiteral("Escribiendo archivos.."));
-    }
-    void advanced(qint64 bytes) override { w_->advance(bytes); }
-    void processPending() override
-    {
-        if (clock_.isValid() && clock_.elapsed() < 10)
-            return;
-        QCoreApplication::processEvents();
-        clock_.start();
-    }
-    bool cancelRequested() override { return Cancelar_Inst; }
-
-private:
-    TFProgreso_Inst* w_;
-    QElapsedTimer clock_;
-};
 
 // Disables the builder (so no second write starts and no row changes) while the progress window
 // stays usable; everything is put back however the write ends.
@@ -112,5 +81,6 @@ void TFCrear_Instalacion::Crear_InstClick()
     WritingState state(this, writing_, p);
     ProgressDisplay display(p);
     writeSetupProgram(v, image, *path, display);
+    display.flush();
     Cancelar_Inst = false;
 }
