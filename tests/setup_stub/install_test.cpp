@@ -48,6 +48,16 @@ protected:
         });
     }
 
+    // The run showed exactly one prompt, this one.
+    void expectOnlyPrompt(const char* caption, const char* text, platform::PromptIcon icon, int buttons)
+    {
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].caption, caption);
+        EXPECT_EQ(prompts.shown[0].text, text);
+        EXPECT_EQ(prompts.shown[0].icon, icon);
+        EXPECT_EQ(prompts.shown[0].buttons, buttons);
+    }
+
     static QByteArray bytes(qsizetype n, char seed)
     {
         QByteArray b(n, '\0');
@@ -87,11 +97,8 @@ TEST_F(SetupInstall, CopiesEveryFileByteForByteIntoTheFolderItMakes)
     prompts.answer(platform::ButtonOk);
     clickInstall();
 
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].caption, "Instalacion completada");
-    EXPECT_EQ(prompts.shown[0].text, "La instalacion se completo con exito");
-    EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Information);
-    EXPECT_EQ(prompts.shown[0].buttons, platform::ButtonOk);
+    expectOnlyPrompt("Instalacion completada", "La instalacion se completo con exito", platform::PromptIcon::Information,
+                     platform::ButtonOk);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(ins->edRuta->text(), target());
     EXPECT_EQ(ins->lblInfo->text(), "Instalacion completada");
@@ -154,10 +161,8 @@ TEST_F(SetupInstall, ShortcutsAreValidDesktopEntriesWhereTheOptionsSay)
     prompts.answer(platform::ButtonYes);
     clickInstall();
 
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, "La instalacion se completo con exito\rQuieres ejecutar Mi juego ahora?");
-    EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Question);
-    EXPECT_EQ(prompts.shown[0].buttons, platform::ButtonYes | platform::ButtonNo);
+    expectOnlyPrompt("Instalacion completada", "La instalacion se completo con exito\rQuieres ejecutar Mi juego ahora?",
+                     platform::PromptIcon::Question, platform::ButtonYes | platform::ButtonNo);
     const QString main = target("con $ y \"comillas\"/bin/mi juego");
     EXPECT_EQ(shell.started, QStringList{main + "||" + QFileInfo(main).path()});
 
@@ -250,10 +255,8 @@ TEST_F(SetupInstall, ExitMidCopyAsksAndYesStopsUndoesAndEnds)
     midCopy([this] { QTest::mouseClick(ins->btnSalir, Qt::LeftButton); });
     prompts.answer(platform::ButtonYes);
     clickInstall();
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].caption, "Exit ");
-    EXPECT_EQ(prompts.shown[0].text, "Cancel installation and exit?");
-    EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Question);
+    expectOnlyPrompt("Exit ", "Cancel installation and exit?", platform::PromptIcon::Question,
+                     platform::ButtonYes | platform::ButtonNo);
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(QFileInfo::exists(target()));
 }

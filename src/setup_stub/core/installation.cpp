@@ -253,33 +253,37 @@ void Installation::copyOne(int in, const setup::TInstalacion& file, qint64 conte
         created_ << target;
 }
 
-void Installation::createShortcuts(bool desktop, bool startMenu, const QString& desktopFolder,
-                                   const QString& applicationsFolder, const QByteArray& menuFolder,
-                                   const QString& shortcutName)
+// A Desktop Entry that starts the main file in its folder, recorded when it is new.
+void Installation::CrearAccesoDirecto(const QString& linkFile)
 {
     const QString program = mainFilePath();
-    const QString name = shortcutName.chopped(QStringLiteral(".desktop").size());
-    const QByteArray entry = desktopEntry(name, program, isExecutableFile(program), QFileInfo(program).path());
-    const auto write = [&](const QString& path) {
-        const bool existed = QFileInfo::exists(path);
-        try {
-            platform::writeFileAtomically(path, entry);
-            QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
-        } catch (const platform::Error&) {
-            return;   // a shortcut that cannot be written is left out
-        }
-        if (!existed)
-            created_ << path;
-    };
-    if (desktop && QFileInfo(desktopFolder).isDir())
-        write(desktopFolder + QLatin1Char('/') + shortcutName);
-    if (startMenu) {
-        QString folder = applicationsFolder + QLatin1Char('/');
-        if (!menuFolder.isEmpty())
-            folder += setup::nativePath(menuFolder) + QLatin1Char('/');
-        makeFolders(folder);
-        write(folder + shortcutName);
+    const QString name = QFileInfo(linkFile).completeBaseName();
+    const bool existed = QFileInfo::exists(linkFile);
+    try {
+        platform::writeFileAtomically(linkFile, desktopEntry(name, program, isExecutableFile(program),
+                                                             QFileInfo(program).path()));
+        QFile::setPermissions(linkFile, QFile::permissions(linkFile) | QFile::ExeOwner);
+    } catch (const platform::Error&) {
+        return;   // a shortcut that cannot be written is left out
     }
+    if (!existed)
+        created_ << linkFile;
+}
+
+void Installation::CrearAccesoEscritorio(const QString& desktopFolder, const QString& shortcutName)
+{
+    if (QFileInfo(desktopFolder).isDir())
+        CrearAccesoDirecto(desktopFolder + QLatin1Char('/') + shortcutName);
+}
+
+void Installation::CrearAccesoMenuInicio(const QString& applicationsFolder, const QByteArray& menuFolder,
+                                         const QString& shortcutName)
+{
+    QString folder = applicationsFolder + QLatin1Char('/');
+    if (!menuFolder.isEmpty())
+        folder += setup::nativePath(menuFolder) + QLatin1Char('/');
+    makeFolders(folder);
+    CrearAccesoDirecto(folder + shortcutName);
 }
 
 void Installation::undo()

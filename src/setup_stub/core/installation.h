@@ -44,11 +44,13 @@ public:
     // and a false answer stops the copying (the file being written is removed). Returns whether
     // all files were copied. Throws platform::Error on a failed folder, file or read.
     bool copyFiles(const std::function<bool(const CopyProgress&)>& step);
-    // The shortcuts, as the options read now say. A missing desktop folder or a failed shortcut
-    // write is silent; a start-menu folder that cannot be made throws platform::Error.
-    void createShortcuts(bool desktop, bool startMenu, const QString& desktopFolder,
-                         const QString& applicationsFolder, const QByteArray& startMenuFolder,
-                         const QString& shortcutName);
+    // The desktop shortcut: folder/shortcutName, only when the desktop folder exists; a failed
+    // write is silent.
+    void CrearAccesoEscritorio(const QString& desktopFolder, const QString& shortcutName);
+    // The start-menu entry in applicationsFolder/startMenuFolder/, whose missing levels are made
+    // (a folder that cannot be made throws platform::Error); a failed write is silent.
+    void CrearAccesoMenuInicio(const QString& applicationsFolder, const QByteArray& startMenuFolder,
+                               const QString& shortcutName);
     // Removes the files, shortcuts and folders this run created, newest first.
     void undo();
 
@@ -59,6 +61,7 @@ public:
 
 private:
     void makeFolders(const QString& path);
+    void CrearAccesoDirecto(const QString& linkFile);
     void copyOne(int fd, const setup::TInstalacion& file, qint64 contents, CopyProgress& progress,
                  const std::function<bool(const CopyProgress&)>& step, bool& stopped);
 

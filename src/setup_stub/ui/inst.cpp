@@ -348,9 +348,12 @@ void TIns::run()
             stopped();
             return;
         }
-        inst->createShortcuts(AccesoEscritorio, AccesoMenuInicio, desktopFolder, applicationsFolder,
-                              tesmor::startMenuFolder(values_.CarpetaMenuInicio),
-                              tesmor::shortcutFileName(values_.NombreAccesoDirecto));
+        // The options as they read now: a box changed during the copy counts.
+        if (AccesoEscritorio)
+            inst->CrearAccesoEscritorio(desktopFolder, tesmor::shortcutFileName(values_.NombreAccesoDirecto));
+        if (AccesoMenuInicio)
+            inst->CrearAccesoMenuInicio(applicationsFolder, tesmor::startMenuFolder(values_.CarpetaMenuInicio),
+                                        tesmor::shortcutFileName(values_.NombreAccesoDirecto));
     } catch (...) {
         if (inst)
             inst->undo();
