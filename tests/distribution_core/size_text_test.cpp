@@ -1,7 +1,5 @@
 #include "distribution/core/size_text.h"
 
-#include "platform/core/error.h"
-#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,26 +26,6 @@ TEST(SizeText, UsesTheDecimalSeparatorGiven)
 {
     EXPECT_EQ(sizeText(128, QStringLiteral(",")), "0,12kb");
     EXPECT_EQ(sizeText(1024, QStringLiteral(",")), "1kb");
-}
-
-TEST(FileSize, MeasuresOrRaisesTheInputOutputError)
-{
-    testsupport::TempDir dir;
-    EXPECT_EQ(fileSizeOf(dir.write("a.bin", QByteArray(8193, 'x'))), 8193);
-    EXPECT_EQ(fileSizeOf(dir.write("empty", QByteArray())), 0);
-    try {
-        fileSizeOf(dir.file("missing"));
-        FAIL() << "no error";
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(e.message(), "File not found");
-    }
-    try {
-        fileSizeOf(dir.file("missing/x"));
-        FAIL() << "no error";
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(e.message(), "File not found");
-    }
-    EXPECT_THROW(fileSizeOf(dir.path()), platform::Error);
 }
 
 } // namespace

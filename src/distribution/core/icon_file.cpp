@@ -42,4 +42,6 @@ IconFileInfo readIconFile(const QByteArray& bytes)
     return info;
 }
 
+QString invalidIconMessage() { return QStringLiteral("Icon image is not valid"); }
+
 } // namespace distribution

@@ -2,6 +2,7 @@
 // Reading the directory of an icon file (.ico): how many images it holds and what the first one
 // is, from its directory entry and its bitmap information header, every offset checked.
 #include <QByteArray>
+#include <QString>
 
 namespace distribution {
 
@@ -17,5 +18,8 @@ struct IconFileInfo {
 };
 
 IconFileInfo readIconFile(const QByteArray& bytes);
+
+// The error an icon that cannot be loaded raises.
+QString invalidIconMessage();
 
 } // namespace distribution

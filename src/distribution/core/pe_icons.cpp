@@ -1,7 +1,10 @@
 #include "distribution/core/pe_icons.h"
 
+#include "distribution/core/icon_file.h"
+
 #include <array>
 #include <cstdlib>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -26,6 +29,11 @@ public:
     std::optional<quint32> u16(qint64 offset) const { return read(offset, 2); }
     std::optional<quint32> u32(qint64 offset) const { return read(offset, 4); }
     QByteArray mid(qint64 offset, qint64 length) const { return data_.mid(offset, length); }
+    // The bytes without a copy; valid while the data lives.
+    QByteArray view(qint64 offset, qint64 length) const
+    {
+        return QByteArray::fromRawData(data_.constData() + offset, length);
+    }
 
 private:
     std::optional<quint32> read(qint64 offset, int n) const
@@ -160,7 +168,7 @@ public:
         const qint64 at = rootAt + lang.target;
         const quint32 rva = need(b_.u32(at));
         const quint32 length = need(b_.u32(at + 4));
-        return b_.mid(offsetOf(rva, length), length);
+        return b_.view(offsetOf(rva, length), length);
     }
 
     // The name-level directory entry of the given type, if the table has that type.
@@ -417,17 +425,21 @@ PeIcon extractFirstIcon(const QByteArray& executable)
             throw Failure{PeIconStatus::Damaged};
         if (!g.has(6, qint64(*count) * 14))
             throw Failure{PeIconStatus::Damaged};
-        const auto iconNames = pe.entries(root, icons->target);
+        // The first icon entry of each id; each image is read once, however often it is named.
+        std::map<quint32, PeFile::Entry> iconById;
+        for (const auto& e : pe.entries(root, icons->target))
+            if (!e.named)
+                iconById.emplace(e.name, e);
+        std::map<quint32, std::optional<IconImage>> parsed;
         std::vector<IconImage> images;
         for (quint32 i = 0; i < *count; ++i) {
             const quint32 id = *g.u16(6 + qint64(i) * 14 + 12);
-            for (const auto& e : iconNames) {
-                if (e.named || e.name != id)
-                    continue;
-                if (auto img = parseImage(pe.dataOf(root, e)))
-                    images.push_back(*img);
-                break;
-            }
+            const auto e = iconById.find(id);
+            if (e == iconById.end() || parsed.count(id))
+                continue;
+            const auto& img = parsed[id] = parseImage(pe.dataOf(root, e->second));
+            if (img)
+                images.push_back(*img);
         }
         const IconImage* chosen = choose(images);
         if (!chosen)
@@ -452,7 +464,7 @@ QString peIconMessage(PeIconStatus status)
     case PeIconStatus::Damaged: return QStringLiteral("The executable's resources are damaged");
     case PeIconStatus::NoIcon: break;
     }
-    return QStringLiteral("Icon image is not valid");
+    return invalidIconMessage();
 }
 
 } // namespace distribution

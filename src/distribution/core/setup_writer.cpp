@@ -1,6 +1,6 @@
 #include "distribution/core/setup_writer.h"
 
-#include "distribution/core/size_text.h"
+#include "distribution/core/file_length.h"
 #include "platform/core/error.h"
 #include "shared/setup_layout.h"
 #include "shared/setup_package.h"
@@ -54,7 +54,7 @@ QByteArray readStart(const QString& path, qint64 size)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw platform::Error(platform::fileErrorText(f.error() == QFileDevice::PermissionsError ? EACCES : ENOENT));
+        throw platform::Error(platform::ioErrorText(f.error() == QFileDevice::PermissionsError ? EACCES : ENOENT));
     return f.read(size);
 }
 
@@ -103,7 +103,7 @@ public:
     explicit Source(const QString& path, std::vector<char>& buffer) : file_(path), buffer_(buffer)
     {
         if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw platform::Error(platform::fileErrorText(file_.error() == QFileDevice::PermissionsError ? EACCES : ENOENT));
+            throw platform::Error(platform::ioErrorText(file_.error() == QFileDevice::PermissionsError ? EACCES : ENOENT));
     }
 
     // The next size bytes (at most one block); throws when the file ends before them (it shrank
@@ -170,7 +170,7 @@ bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QS
     std::vector<setup::TInstalacion> entries;
     qint64 total = 0;
     for (const SetupRow& row : v.rows) {
-        const qint64 size = fileSizeOf(row.source);
+        const qint64 size = distribution::fileLength(row.source);
         entries.push_back(setup::makeEntry(bytesOf(row.target), size));
         total += size;
     }

@@ -4,6 +4,7 @@
 #include "distribution/core/pe_icons.h"
 #include "distribution/core/setup_media.h"
 #include "distribution/core/setup_writer.h"
+#include "distribution/core/file_length.h"
 #include "distribution/core/size_text.h"
 #include "distribution/ui/carried_tesmor.h"
 #include "distribution/ui/progress_window.h"
@@ -301,7 +302,7 @@ void TFCrear_Instalacion::buildArchivos()
     Label8->setBuddy(Archivo_Principal);
 }
 
-qint64 TFCrear_Instalacion::TamanyoArchivo(const QString& path) const { return fileSizeOf(path); }
+qint64 TFCrear_Instalacion::TamanyoArchivo(const QString& path) const { return distribution::fileLength(path); }
 
 void TFCrear_Instalacion::Button2Click()
 {

@@ -34,7 +34,7 @@ public:
             fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         while (fd_ < 0 && errno == EINTR);
         if (fd_ < 0)
-            throw platform::Error(platform::fileErrorText(errno));
+            throw platform::Error(platform::ioErrorText(errno));
     }
     ~FileSource() override { ::close(fd_); }
     FileSource(const FileSource&) = delete;
@@ -48,7 +48,7 @@ public:
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                throw platform::Error(platform::fileErrorText(errno));
+                throw platform::Error(platform::ioErrorText(errno));
             }
             if (n == 0)
                 break;

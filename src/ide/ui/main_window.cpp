@@ -1,4 +1,5 @@
 #include "ide/ui/main_window.h"
+#include "distribution/ui/cambiar_icono.h"
 
 #include "distribution/ui/setup_builder.h"
 
@@ -187,7 +188,7 @@ void TFMain::buildMenus()
 
     Utilidades1 = bar->addMenu(QStringLiteral("Utilities "));
     Utilidades1->setObjectName(QStringLiteral("Utilidades1"));
-    Cambiariconoaltqi1 = addItem(Utilidades1, QStringLiteral("Cambiariconoaltqi1"), QStringLiteral("Change Icon to tqi  "), K(), 81, nullptr);
+    Cambiariconoaltqi1 = addItem(Utilidades1, QStringLiteral("Cambiariconoaltqi1"), QStringLiteral("Change Icon to tqi  "), K(), 81, &TFMain::Cambiariconoaltqi1Click);
     Cambiariconoaltqi1->setVisible(false);
     Utilidadmap1 = addItem(Utilidades1, QStringLiteral("Utilidadmap1"), QStringLiteral("MAP Utility "), K(), 73, nullptr);
     UtilidadFPG1 = addItem(Utilidades1, QStringLiteral("UtilidadFPG1"), QStringLiteral("FPG Utility "), K(), 75, nullptr);
@@ -668,6 +669,12 @@ void TFMain::Crearinstalacion1Click()
 }
 
 void TFMain::SalirClick() { close(); }
+
+void TFMain::Cambiariconoaltqi1Click()
+{
+    if (FCambiar_Icono)
+        FCambiar_Icono->exec();
+}
 
 void TFMain::FormClose()
 {

@@ -153,6 +153,7 @@ public:
     void PegarClick();
     void ProcesosChange();
     void Acercade1Click();
+    void Cambiariconoaltqi1Click();
     // Find Next of the find dialog.
     void BusquedaFind();
     // The non-modal find dialog, kept between uses.

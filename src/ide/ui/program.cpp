@@ -6,6 +6,7 @@
 #include "distribution/ui/setup_builder.h"
 #include "distribution/ui/setup_preview.h"
 
+#include "distribution/ui/cambiar_icono.h"
 #include "ide/ui/about_box.h"
 #include "ide/ui/config_window.h"
 #include "ide/ui/goto_line.h"
@@ -37,6 +38,8 @@ void CrearVentanas(const QString& configPath)
     // 10 setup progress window: a window of the builder's, so it stays usable while the builder
     // is modal
     FProgreso_Inst = new TFProgreso_Inst(FCrear_Instalacion);
+    // 11 interpreter icon patcher
+    new TFCambiar_Icono();
     // 13 go-to-line dialog
     FIr_Linea = new TFIr_Linea();
     // 14 new-scheme dialog
@@ -53,6 +56,7 @@ void DestruirVentanas()
     FNuevo_Contraste = nullptr;
     delete FIr_Linea;
     FIr_Linea = nullptr;
+    delete FCambiar_Icono;
     delete FProgreso_Inst;
     FProgreso_Inst = nullptr;
     delete FCodigo_Inicial;

@@ -16,7 +16,7 @@ QString formatMessage(const QString& pattern, const QString& arg)
     return out;
 }
 
-QString fileErrorText(int error)
+QString ioErrorText(int error)
 {
     switch (error) {
     case ENOENT: return QStringLiteral("File not found");

@@ -17,8 +17,8 @@ private:
 // "Unable to write to %s" and its kin: printf-like replacement of the first %s.
 QString formatMessage(const QString& pattern, const QString& arg);
 
-// The input-output error's text for an errno value: "File not found", "Path not found",
+// The input-output error text for an errno value: "File not found", "Path not found",
 // "File access denied" or "I/O error %d".
-QString fileErrorText(int error);
+QString ioErrorText(int error);
 
 } // namespace platform
