@@ -27,6 +27,11 @@ public:
         ADD_FAILURE() << "unexpected save dialog: " << s.title.toStdString();
         return std::nullopt;
     }
+    std::optional<QStringList> openFiles(QWidget*, const platform::FileDialogSpec& s) override
+    {
+        ADD_FAILURE() << "unexpected open dialog: " << s.title.toStdString();
+        return std::nullopt;
+    }
     std::optional<QString> existingDirectory(QWidget*, const QString& title, const QString&) override
     {
         ADD_FAILURE() << "unexpected folder dialog: " << title.toStdString();
@@ -99,6 +104,14 @@ std::optional<QString> ScriptedDialogs::openFile(QWidget*, const platform::FileD
 std::optional<QString> ScriptedDialogs::saveFile(QWidget*, const platform::FileDialogSpec& spec)
 {
     return next({DialogCall::Save, spec});
+}
+
+std::optional<QStringList> ScriptedDialogs::openFiles(QWidget*, const platform::FileDialogSpec& spec)
+{
+    const std::optional<QString> a = next({DialogCall::OpenMany, spec});
+    if (!a)
+        return std::nullopt;
+    return a->split(QChar(0));
 }
 
 std::optional<QString> ScriptedDialogs::existingDirectory(QWidget*, const QString& title,

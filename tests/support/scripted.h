@@ -25,7 +25,7 @@ public:
 };
 
 struct DialogCall {
-    enum Kind { Open, Save, Folder } kind;
+    enum Kind { Open, Save, Folder, OpenMany } kind;
     platform::FileDialogSpec spec;   // title in spec.title; start folder in spec.directory
 };
 
@@ -35,10 +35,13 @@ public:
     ~ScriptedDialogs() override;
     std::optional<QString> openFile(QWidget*, const platform::FileDialogSpec& spec) override;
     std::optional<QString> saveFile(QWidget*, const platform::FileDialogSpec& spec) override;
+    std::optional<QStringList> openFiles(QWidget*, const platform::FileDialogSpec& spec) override;
     std::optional<QString> existingDirectory(QWidget*, const QString& title,
                                              const QString& start) override;
 
     void choose(const QString& path) { answers.push_back(path); }
+    // The answer of a dialog that chooses several files (openFiles; choose() gives one).
+    void chooseFiles(const QStringList& paths) { answers.push_back(paths.join(QChar(0))); }
     void cancel() { answers.push_back(std::nullopt); }
     std::vector<DialogCall> calls;
     std::deque<std::optional<QString>> answers;

@@ -1,6 +1,8 @@
 #include "ide/ui/main_window.h"
 #include "distribution/ui/cambiar_icono.h"
 
+#include "distribution/ui/setup_builder.h"
+
 #include "ide/core/app_info.h"
 #include "ide/core/config_location.h"
 #include "ide/core/source_text.h"
@@ -161,7 +163,7 @@ void TFMain::buildMenus()
     Guardar_como = addItem(Pryecto, QStringLiteral("Guardar_como"), QStringLiteral("Save as...    "), K(), 57, &TFMain::Guardar_comoClick);
     Guardar_todo = addItem(Pryecto, QStringLiteral("Guardar_todo"), QStringLiteral("Save All    "), K(Qt::CTRL | Qt::Key_T), 60, &TFMain::Guardar_todoClick);
     separator(Pryecto, QStringLiteral("N5"));
-    Crearinstalacion1 = addItem(Pryecto, QStringLiteral("Crearinstalacion1"), QStringLiteral("Create Setup.exe "), K(Qt::CTRL | Qt::Key_I), 82, nullptr);
+    Crearinstalacion1 = addItem(Pryecto, QStringLiteral("Crearinstalacion1"), QStringLiteral("Create Setup.exe "), K(Qt::CTRL | Qt::Key_I), 82, &TFMain::Crearinstalacion1Click);
     N2 = separator(Pryecto, QStringLiteral("N2"));
     N11 = separator(Pryecto, QStringLiteral("N11"));
     Salir = addItem(Pryecto, QStringLiteral("Salir"), QStringLiteral("Exit "), K(Qt::ALT | Qt::Key_F4), 72, &TFMain::SalirClick);
@@ -697,6 +699,12 @@ void TFMain::Cascada1Click()
 void TFMain::WebKestrune1Click() { platform::shell().open(kWebKestrune); }
 
 void TFMain::DescargartarqoClick() { platform::shell().open(kWebTarqo); }
+
+void TFMain::Crearinstalacion1Click()
+{
+    if (FCrear_Instalacion)
+        FCrear_Instalacion->exec();
+}
 
 void TFMain::SalirClick()
 {

@@ -173,6 +173,8 @@ public:
     // The MAP and FPG utilities, shown modally.
     void Utilidadmap1Click();
     void UtilidadFPG1Click();
+    // Shows the setup builder modally.
+    void Crearinstalacion1Click();
 
     // The settings write-back, one write at its end; throws platform::Error when it is refused
     // (the file then stays as it was).

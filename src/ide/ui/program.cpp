@@ -2,6 +2,10 @@
 
 #include "ide/ui/window_frame.h"
 
+#include "distribution/ui/progress_window.h"
+#include "distribution/ui/setup_builder.h"
+#include "distribution/ui/setup_preview.h"
+
 #include "distribution/ui/cambiar_icono.h"
 #include "graphics/ui/convertir_a_map.h"
 #include "graphics/ui/nuevo_fpg.h"
@@ -34,8 +38,15 @@ void CrearVentanas(const QString& configPath)
     FLog = new TFLog();
     // 6 save-scheme dialog
     FGuardar_Contraste = new TFGuardar_Contraste();
+    // 7 setup builder
+    new TFCrear_Instalacion();
+    // 8 setup preview
+    FPre_Inst = new TFPre_Inst();
     // 9 initial-code template editor
     FCodigo_Inicial = new TFCodigo_Inicial();
+    // 10 setup progress window: a window of the builder's, so it stays usable while the builder
+    // is modal
+    FProgreso_Inst = new TFProgreso_Inst(FCrear_Instalacion);
     // 11 interpreter icon patcher
     new TFCambiar_Icono();
     // 12 FPG utility
@@ -67,8 +78,14 @@ void DestruirVentanas()
     delete FUtil_Fpg;
     FUtil_Fpg = nullptr;
     delete FCambiar_Icono;
+    delete FProgreso_Inst;
+    FProgreso_Inst = nullptr;
     delete FCodigo_Inicial;
     FCodigo_Inicial = nullptr;
+    delete FPre_Inst;
+    FPre_Inst = nullptr;
+    delete FCrear_Instalacion;
+    FCrear_Instalacion = nullptr;
     delete FAcercaDe;
     FAcercaDe = nullptr;
     delete FGuardar_Contraste;

@@ -42,6 +42,17 @@ public:
         return d.selectedFiles().first();
     }
 
+    std::optional<QStringList> openFiles(QWidget* parent, const FileDialogSpec& spec) override
+    {
+        QFileDialog d(parent);
+        prepare(d, spec);
+        d.setAcceptMode(QFileDialog::AcceptOpen);
+        d.setFileMode(QFileDialog::ExistingFiles);
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+            return std::nullopt;
+        return d.selectedFiles();
+    }
+
     std::optional<QString> saveFile(QWidget* parent, const FileDialogSpec& spec) override
     {
         QFileDialog d(parent);

@@ -23,6 +23,8 @@ public:
     virtual ~DialogService() = default;
     virtual std::optional<QString> openFile(QWidget* parent, const FileDialogSpec& spec) = 0;
     virtual std::optional<QString> saveFile(QWidget* parent, const FileDialogSpec& spec) = 0;
+    // An open dialog in which several files may be chosen at once (in the dialog's order).
+    virtual std::optional<QStringList> openFiles(QWidget* parent, const FileDialogSpec& spec) = 0;
     // Returns the chosen folder without a trailing "/".
     virtual std::optional<QString> existingDirectory(QWidget* parent, const QString& title,
                                                      const QString& start) = 0;

@@ -1,0 +1,250 @@
+#include "distribution/core/setup_writer.h"
+
+#include "distribution/core/file_length.h"
+#include "platform/core/error.h"
+#include "shared/setup_layout.h"
+#include "shared/setup_package.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using setup::Slot;
+
+constexpr qint64 kIoChunk = 1 << 20;
+
+QByteArray bytesOf(const QString& text) { return text.toUtf8(); }
+
+// One text slot as the writer patches it, in the writer's order.
+struct TextStep {
+    const char* text;    // shown while the step runs
+    Slot slot;
+    QByteArray value;
+    bool written;
+    const char* field;   // what the user typed it into, for a refusal
+};
+
+std::vector<TextStep> textSteps(const SetupValues& v)
+{
+    const QByteArray name = bytesOf(v.name);
+    return {
+        {"Escribiendo informacion", Slot::Informacion, bytesOf(v.info), !v.info.isEmpty(), "El texto de informacion"},
+        {"Escribiendo nombre", Slot::NombrePrograma, name + " ahora?", !v.name.isEmpty(), "El nombre del juego"},
+        {"Escribiendo archivo principal", Slot::ArchivoPrincipal, bytesOf(v.mainFile.mid(1)), true,
+         "El nombre del archivo principal"},
+        {"Escribiendo acceso directo", Slot::NombreAccesoDirecto, name + ".lnk", !v.name.isEmpty(), "El nombre del juego"},
+        {"Escribiendo titulo de la ventana", Slot::Titulo, bytesOf(v.caption), !v.caption.isEmpty(),
+         "El titulo de la ventana"},
+        {"Escribiendo carpeta de inicio", Slot::CarpetaMenuInicio, bytesOf(v.startMenu) + '\\' + name + ".lnk",
+         !v.startMenu.isEmpty(), "La carpeta del menu de inicio con el nombre del juego"},
+        {"Escribiendo ruta inicial", Slot::RutaInicial, bytesOf(v.installDir), !v.installDir.isEmpty(),
+         "La carpeta de instalacion"},
+    };
+}
+
+[[noreturn]] void refuse(const QString& text) { throw platform::Error(text); }
+
+// The first size bytes of a file (fewer when it is shorter).
+QByteArray readStart(const QString& path, qint64 size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw platform::Error(platform::ioErrorText(f.error() == QFileDevice::PermissionsError ? EACCES : ENOENT));
+    return f.read(size);
+}
+
+// The output through one large buffer, allocated once; every write is checked.
+class Output {
+public:
+    Output(QSaveFile& file, const QString& path) : file_(file), path_(path), buffer_(size_t(kIoChunk)) {}
+
+    void write(const char* data, qint64 size)
+    {
+        if (used_ + size > kIoChunk)
+            flush();
+        if (size >= kIoChunk) {
+            writeThrough(data, size);
+            return;
+        }
+        std::memcpy(buffer_.data() + used_, data, size_t(size));
+        used_ += size;
+    }
+    void write(const QByteArray& data) { write(data.constData(), data.size()); }
+    void flush()
+    {
+        if (used_ > 0)
+            writeThrough(buffer_.data(), used_);
+        used_ = 0;
+    }
+
+private:
+    void writeThrough(const char* data, qint64 size)
+    {
+        if (file_.write(data, size) != size)
+            throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), path_)
+                                  + QStringLiteral(": ") + file_.errorString());
+    }
+
+    QSaveFile& file_;
+    QString path_;
+    std::vector<char> buffer_;
+    qint64 used_ = 0;
+};
+
+// A source file read in large chunks into one buffer and handed out in the copy's blocks and
+// bytes.
+class Source {
+public:
+    explicit Source(const QString& path, std::vector<char>& buffer) : file_(path), buffer_(buffer)
+    {
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw platform::Error(platform::ioErrorText(file_.error() == QFileDevice::PermissionsError ? EACCES : ENOENT));
+    }
+
+    // The next size bytes (at most one block); throws when the file ends before them (it shrank
+    // since it was measured).
+    const char* take(qint64 size)
+    {
+        if (pos_ + size > end_) {
+            const qint64 left = end_ - pos_;
+            std::memmove(buffer_.data(), buffer_.data() + pos_, size_t(left));
+            pos_ = 0;
+            end_ = left;
+            const qint64 got = file_.read(buffer_.data() + end_, qint64(buffer_.size()) - end_);
+            end_ += std::max<qint64>(got, 0);
+            if (end_ < size)
+                throw platform::Error(QStringLiteral("Read beyond end of file"));
+        }
+        const char* at = buffer_.data() + pos_;
+        pos_ += size;
+        return at;
+    }
+
+private:
+    QFile file_;
+    std::vector<char>& buffer_;
+    qint64 pos_ = 0, end_ = 0;
+};
+
+QFileDevice::Permissions withExecuteBits(QFileDevice::Permissions p)
+{
+    p |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    if (p & QFileDevice::ReadGroup)
+        p |= QFileDevice::ExeGroup;
+    if (p & QFileDevice::ReadOther)
+        p |= QFileDevice::ExeOther;
+    return p;
+}
+
+} // namespace
+
+void checkSetupValues(const SetupValues& v, const QByteArray& image)
+{
+    setup::locateLayout(image);
+    if (v.rows.size() > setup::kMaxPackageFiles)
+        refuse(QStringLiteral("El instalador admite como maximo %1 archivos, y la lista tiene %2")
+                   .arg(setup::kMaxPackageFiles).arg(v.rows.size()));
+    for (const SetupRow& row : v.rows)
+        if (const auto why = setup::packageNameProblem(bytesOf(row.target)))
+            refuse(QStringLiteral("El nombre \"%1\" no vale para el instalador: %2").arg(row.target, *why));
+    for (const TextStep& s : textSteps(v)) {
+        const int room = setup::slotSpec(s.slot).width - 1;
+        if (s.written && s.value.size() > room)
+            refuse(QStringLiteral("%1 ocupa %2 bytes, y el instalador admite %3")
+                       .arg(QLatin1String(s.field)).arg(s.value.size()).arg(room));
+    }
+}
+
+bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QString& outputPath,
+                       SetupProgress& progress)
+{
+    checkSetupValues(v, carried);
+    const setup::LayoutPlace place = setup::locateLayout(carried);
+
+    // The entry list, the picture and the icon are read before the output exists.
+    std::vector<setup::TInstalacion> entries;
+    qint64 total = 0;
+    for (const SetupRow& row : v.rows) {
+        const qint64 size = distribution::fileLength(row.source);
+        entries.push_back(setup::makeEntry(bytesOf(row.target), size));
+        total += size;
+    }
+    const QByteArray index = setup::encodePackageIndex(entries);
+    const bool withPicture = !v.picture.isEmpty() && QFileInfo(v.picture).isFile();
+    const bool withIcon = !v.icon.isEmpty() && QFileInfo(v.icon).isFile();
+    const QByteArray picture = withPicture ? readStart(v.picture, setup::kPictureSize) : QByteArray();
+    const QByteArray icon = withIcon ? readStart(v.icon, setup::kIconFileSize) : QByteArray();
+
+    QByteArray image = carried;
+    progress.processPending();
+    const std::vector<TextStep> steps = textSteps(v);
+    auto patchText = [&](const TextStep& s) {
+        progress.step(QLatin1String(s.text));
+        if (s.written)
+            setup::writeTextSlot(image, place, s.slot, s.value);
+    };
+    patchText(steps[0]);
+    progress.step(QStringLiteral("Escribiendo checks"));
+    setup::writeOption(image, place, Slot::AccesoEscritorio, v.desktop);
+    setup::writeOption(image, place, Slot::AccesoMenuInicio, v.startMenuEntry);
+    setup::writeOption(image, place, Slot::PreguntarEjecutar, v.askRun);
+    for (size_t i = 1; i < steps.size(); ++i)
+        patchText(steps[i]);
+    if (withPicture) {
+        progress.step(QStringLiteral("Escribiendo imagen"));
+        setup::writePicture(image, place, picture);
+    }
+    if (withIcon) {
+        progress.step(QStringLiteral("Escribiendo icono"));
+        setup::writeIcon(image, place, icon);
+    }
+    setup::stampPackagePosition(image, place);
+
+    // The output is a temporary file beside the target until it is complete.
+    QSaveFile file(outputPath);
+    if (!file.open(QIODevice::WriteOnly))
+        throw platform::Error(platform::formatMessage(QStringLiteral("Cannot create file \"%s\"."), outputPath)
+                              + QLatin1Char(' ') + file.errorString());
+    Output out(file, outputPath);
+    out.write(image);
+    progress.packageStarted();
+    out.write(index);
+    progress.copyStarted(total);
+
+    std::vector<char> chunk(size_t(kIoChunk + kSetupCopyBlock));
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const qint64 size = entries[k].Archivo.Tamanyo;
+        const QString& path = v.rows[qsizetype(k)].source;
+        progress.fileStarted(path, size);
+        Source source(path, chunk);
+        const qint64 blocks = size / kSetupCopyBlock;
+        for (qint64 b = 0; b < blocks; ++b) {
+            progress.processPending();
+            if (progress.cancelRequested())
+                return false;   // the temporary file goes with `file`
+            out.write(source.take(kSetupCopyBlock), kSetupCopyBlock);
+            progress.advanced(kSetupCopyBlock);
+        }
+        const qint64 rest = size - blocks * kSetupCopyBlock;
+        const char* bytes = rest > 0 ? source.take(rest) : nullptr;
+        for (qint64 i = 0; i < rest; ++i) {
+            progress.processPending();
+            if (progress.cancelRequested())
+                return false;
+            out.write(bytes + i, 1);
+            progress.advanced(1);
+        }
+    }
+    out.flush();
+    if (!file.commit())
+        throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath)
+                              + QStringLiteral(": ") + file.errorString());
+    if (!QFile::setPermissions(outputPath, withExecuteBits(QFile::permissions(outputPath))))
+        throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath));
+    return true;
+}

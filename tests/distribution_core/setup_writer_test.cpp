@@ -1,0 +1,290 @@
+#include "distribution/core/setup_writer.h"
+
+#include "platform/core/error.h"
+#include "shared/setup_layout.h"
+#include "shared/setup_package.h"
+#include "support/bitmap_fixtures.h"
+#include "support/pe_fixtures.h"
+#include "support/setup_fixture.h"
+#include "support/temp_dir.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using setup::Slot;
+using testsupport::readFile;
+
+// Records what the progress window would show; cancels when asked to.
+class RecordingProgress final : public SetupProgress {
+public:
+    void step(const QString& text) override { steps << text; }
+    void packageStarted() override { steps << QStringLiteral("[package]"); }
+    void copyStarted(qint64 t) override { total = t; }
+    void fileStarted(const QString& source, qint64 size) override { files << QStringLiteral("%1:%2").arg(source).arg(size); }
+    void advanced(qint64 bytes) override
+    {
+        done += bytes;
+        advances << bytes;
+    }
+    void processPending() override { ++polls; }
+    bool cancelRequested() override { return cancelAfter >= 0 && done >= cancelAfter; }
+
+    QStringList steps, files;
+    QList<qint64> advances;
+    qint64 total = -1, done = 0, polls = 0, cancelAfter = -1;
+};
+
+class SetupWriter : public ::testing::Test {
+protected:
+    QString source(const QString& name, const QByteArray& bytes) { return dir.write("src/" + name, bytes); }
+    SetupValues oneFile()
+    {
+        SetupValues v;
+        v.rows = {{"\\juego.exe", source("juego.exe", "12345")}};
+        v.mainFile = "\\juego.exe";
+        return v;
+    }
+    // The slot's payload in the written image.
+    QByteArray payload(const QByteArray& out, Slot s) const
+    {
+        return out.mid(place.slot[int(s)], setup::slotSpec(s).width);
+    }
+    QByteArray placeholder(Slot s) const { return payload(image, s); }
+
+    testsupport::TempDir dir;
+    QByteArray image = testsupport::stubImage();
+    setup::LayoutPlace place = setup::locateLayout(image);
+    QString out = dir.file("setup.exe");
+    RecordingProgress progress;
+};
+
+TEST_F(SetupWriter, WritesTheImagePatchedOnlyInItsSlotsThenTheGoldenPackage)
+{
+    const QByteArray bitmap = testsupport::bitmapFile(116, 290, 8, 3);
+    const QByteArray icon = testsupport::iconFile({testsupport::iconImage(32, 32, 4, 5)});
+    SetupValues v;
+    v.rows = {{"\\datos\\nivel1.map", source("nivel1.map", "ABC")},
+              {"\\vacio.txt", source("vacio.txt", "")},
+              {"\\juego.exe", source("juego.exe", "12345")}};
+    v.mainFile = "\\juego.exe";
+    v.info = "Linea 1\r\nLinea 2";
+    v.name = QString::fromUtf8("Juego Ñ");
+    v.caption = "Instalar Juego";
+    v.startMenu = "Juegos";
+    v.installDir = "~/TGames/Juego/";
+    v.picture = dir.write("p.bmp", bitmap);
+    v.icon = dir.write("i.ico", icon);
+    v.desktop = true;
+    v.startMenuEntry = false;
+    v.askRun = true;
+    ASSERT_TRUE(writeSetupProgram(v, image, out, progress));
+
+    const QByteArray written = readFile(out);
+    ASSERT_GT(written.size(), image.size());
+    const QByteArray golden = QByteArray("INST\x03", 5)
+        + QByteArray("\x03\0\0\0\x11\0\0\0\0", 9) + "\\datos\\nivel1.map"
+        + QByteArray("\0\0\0\0\x0a\0\0\0\0", 9) + "\\vacio.txt"
+        + QByteArray("\x05\0\0\0\x0a\0\0\0\0", 9) + "\\juego.exe"
+        + "ABC" + "12345";
+    EXPECT_EQ(written.mid(image.size()), golden);
+
+    // The written values, each with its zero byte, the placeholder's rest behind it.
+    const QByteArray name = QByteArray("Juego \xc3\x91");
+    const QList<QPair<Slot, QByteArray>> values = {
+        {Slot::Titulo, "Instalar Juego"},
+        {Slot::Informacion, "Linea 1\r\nLinea 2"},
+        {Slot::NombrePrograma, name + " ahora?"},
+        {Slot::CarpetaMenuInicio, "Juegos\\" + name + ".lnk"},
+        {Slot::RutaInicial, "~/TGames/Juego/"},
+        {Slot::ArchivoPrincipal, "juego.exe"},
+        {Slot::NombreAccesoDirecto, name + ".lnk"},
+    };
+    QByteArray expected = image;
+    for (const auto& [slot, value] : values) {
+        const QByteArray got = payload(written, slot);
+        EXPECT_EQ(got.left(value.size() + 1), value + '\0') << setup::slotSpec(slot).name;
+        EXPECT_EQ(got.mid(value.size() + 1), placeholder(slot).mid(value.size() + 1)) << setup::slotSpec(slot).name;
+        expected.replace(place.slot[int(slot)], value.size() + 1, value + '\0');
+    }
+    EXPECT_EQ(payload(written, Slot::AccesoEscritorio), "si");
+    EXPECT_EQ(payload(written, Slot::AccesoMenuInicio), "no");
+    EXPECT_EQ(payload(written, Slot::PreguntarEjecutar), "si");
+    expected.replace(place.slot[int(Slot::AccesoEscritorio)], 2, "si");
+    expected.replace(place.slot[int(Slot::PreguntarEjecutar)], 2, "si");
+    expected.replace(place.picture + 14, bitmap.size() - 14, bitmap.mid(14));
+    expected.replace(place.icon, 744, icon.mid(22));
+    // Nothing else of the image differs; PosicionPaquete was already the image's size.
+    EXPECT_TRUE(written.left(image.size()) == expected);
+    EXPECT_EQ(setup::packagePosition(QByteArrayView(written).sliced(place.object, setup::kLayoutSize)),
+              quint64(image.size()));
+
+    EXPECT_EQ(progress.steps,
+              QStringList({"Escribiendo informacion", "Escribiendo checks", "Escribiendo nombre",
+                           "Escribiendo archivo principal", "Escribiendo acceso directo",
+                           "Escribiendo titulo de la ventana", "Escribiendo carpeta de inicio",
+                           "Escribiendo ruta inicial", "Escribiendo imagen", "Escribiendo icono", "[package]"}));
+    EXPECT_EQ(progress.total, 8);
+    EXPECT_EQ(progress.done, 8);
+    const auto perms = QFileInfo(out).permissions();
+    EXPECT_TRUE(perms & QFileDevice::ExeOwner);
+    EXPECT_TRUE(perms & QFileDevice::ExeOther);
+
+    // The stub's reader finds the same files.
+    const setup::PackageIndex index =
+        setup::parsePackageIndex(QByteArrayView(written).sliced(image.size()), image.size(), written.size());
+    ASSERT_EQ(index.files.size(), 3u);
+    EXPECT_EQ(index.files[0].Archivo.Nombre, "\\datos\\nivel1.map");
+    EXPECT_EQ(index.totalSize, 8);
+}
+
+TEST_F(SetupWriter, EmptyOptionalFieldsKeepTheirPlaceholders)
+{
+    SetupValues v = oneFile();
+    v.installDir.clear();
+    v.desktop = v.startMenuEntry = v.askRun = false;
+    v.picture = dir.file("gone.bmp");   // disappeared since it was chosen: skipped silently
+    v.icon = dir.file("gone.ico");
+    ASSERT_TRUE(writeSetupProgram(v, image, out, progress));
+    const QByteArray written = readFile(out);
+    QByteArray expected = image;
+    expected.replace(place.slot[int(Slot::ArchivoPrincipal)], 10, QByteArray("juego.exe") + '\0');
+    EXPECT_TRUE(written.left(image.size()) == expected);
+    EXPECT_EQ(payload(written, Slot::RutaInicial), "RUTA" + QByteArray(97, ' '));
+    EXPECT_EQ(payload(written, Slot::AccesoEscritorio), "no");
+    EXPECT_FALSE(progress.steps.contains("Escribiendo imagen"));
+    EXPECT_FALSE(progress.steps.contains("Escribiendo icono"));
+}
+
+TEST_F(SetupWriter, CopiesWholeBlocksThenSingleBytesLookingForCancelBeforeEach)
+{
+    SetupValues v;
+    v.rows = {{"\\a", source("a", QByteArray(8192, 'a'))},
+              {"\\b", source("b", QByteArray(8193, 'b'))},
+              {"\\c", source("c", QByteArray(8194, 'c'))},
+              {"\\d", source("d", "")}};
+    v.mainFile = "\\a";
+    ASSERT_TRUE(writeSetupProgram(v, image, out, progress));
+    // One look before the patching, then one before every block and every byte.
+    EXPECT_EQ(progress.polls, 1 + 8192 + 1 + 2);
+    EXPECT_EQ(progress.advances.count(8193), 2);
+    EXPECT_EQ(progress.advances.count(1), 8192 + 1);
+    const QByteArray written = readFile(out);
+    EXPECT_EQ(written.right(8192 + 8193 + 8194),
+              QByteArray(8192, 'a') + QByteArray(8193, 'b') + QByteArray(8194, 'c'));
+}
+
+TEST_F(SetupWriter, CancelOnTheFirstBlockLeavesNothingAndAnExistingFileSurvives)
+{
+    SetupValues v = oneFile();
+    v.rows = {{"\\big", source("big", QByteArray(3 * 8193, 'x'))}};
+    v.mainFile = "\\big";
+    progress.cancelAfter = 0;
+    EXPECT_FALSE(writeSetupProgram(v, image, out, progress));
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_EQ(progress.done, 0);
+
+    dir.write("setup.exe", "the old setup");
+    progress.cancelAfter = 8193;
+    EXPECT_FALSE(writeSetupProgram(v, image, out, progress));
+    EXPECT_EQ(readFile(out), "the old setup");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"setup.exe"}));
+}
+
+TEST_F(SetupWriter, AMissingSourceLeavesNoOutput)
+{
+    SetupValues v = oneFile();
+    v.rows.append({"\\gone", dir.file("src/gone")});
+    dir.write("setup.exe", "old");
+    try {
+        writeSetupProgram(v, image, out, progress);
+        FAIL() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.message(), "File not found");
+    }
+    EXPECT_EQ(readFile(out), "old");
+    EXPECT_TRUE(progress.steps.isEmpty());
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(SetupValues&, testsupport::TempDir&)> change;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class Refusal : public SetupWriter, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, ComesBeforeTheOutputIsCreated)
+{
+    SetupValues v = oneFile();
+    GetParam().change(v, dir);
+    EXPECT_THROW(checkSetupValues(v, image), platform::Error);
+    EXPECT_THROW(writeSetupProgram(v, image, out, progress), platform::Error);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(progress.steps.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, Refusal,
+    ::testing::Values(
+        RefusalCase{"256_files",
+                    [](SetupValues& v, testsupport::TempDir&) {
+                        for (int i = 0; i < 255; ++i)
+                            v.rows.append(v.rows.first());
+                    }},
+        RefusalCase{"name_of_256_bytes",
+                    [](SetupValues& v, testsupport::TempDir&) { v.rows[0].target = "\\" + QString(255, 'n'); }},
+        RefusalCase{"name_without_backslash", [](SetupValues& v, testsupport::TempDir&) { v.rows[0].target = "juego.exe"; }},
+        RefusalCase{"name_only_backslash", [](SetupValues& v, testsupport::TempDir&) { v.rows[0].target = "\\"; }},
+        RefusalCase{"name_climbing_out", [](SetupValues& v, testsupport::TempDir&) { v.rows[0].target = "\\..\\x"; }},
+        RefusalCase{"title_of_101_bytes", [](SetupValues& v, testsupport::TempDir&) { v.caption = QString(101, 't'); }},
+        RefusalCase{"title_of_51_two_byte_letters",
+                    [](SetupValues& v, testsupport::TempDir&) { v.caption = QString(51, QChar(0xF1)); }},
+        RefusalCase{"info_of_3001_bytes", [](SetupValues& v, testsupport::TempDir&) { v.info = QString(3001, 'i'); }},
+        RefusalCase{"start_menu_value_of_101_bytes",
+                    [](SetupValues& v, testsupport::TempDir&) {
+                        v.startMenu = QString(50, 'f');
+                        v.name = QString(46, 'n');   // 50 + 1 + 46 + 4 = 101
+                    }},
+        RefusalCase{"main_file_of_101_bytes", [](SetupValues& v, testsupport::TempDir&) {
+                        v.rows[0].target = "\\" + QString(101, 'm');
+                        v.mainFile = v.rows[0].target;
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SetupWriter, AFileOf2GiBIsRefusedBeforeTheOutputIsCreated)
+{
+    SetupValues v = oneFile();
+    QFile f(dir.file("huge"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(1) << 31));   // sparse
+    f.close();
+    v.rows.append({"\\huge", f.fileName()});
+    EXPECT_THROW(writeSetupProgram(v, image, out, progress), platform::Error);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(progress.steps.isEmpty());
+}
+
+TEST_F(SetupWriter, ValuesThatJustFitAreWritten)
+{
+    SetupValues v = oneFile();
+    v.caption = QString(100, 't');
+    v.info = QString(1500, QChar(0xF1));   // 3000 bytes
+    v.startMenu = QString(50, 'f');
+    v.name = QString(45, 'n');              // 50 + 1 + 45 + 4 = 100
+    v.rows[0].target = "\\" + QString(100, 'm');
+    v.mainFile = v.rows[0].target;
+    for (int i = 1; i < 255; ++i)
+        v.rows.append({QStringLiteral("\\f%1").arg(i), v.rows[0].source});
+    ASSERT_TRUE(writeSetupProgram(v, image, out, progress));
+    const QByteArray written = readFile(out);
+    EXPECT_EQ(payload(written, Slot::Titulo), QByteArray(100, 't') + '\0');
+    EXPECT_EQ(quint8(written[image.size() + 4]), 255);
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "builder_fixture.h"
+
+#include "support/bitmap_fixtures.h"
+#include "support/caption_fit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class SetupPreview : public BuilderTest {
+protected:
+    // Clicks "Preview Installation" and runs fn while the preview is on the screen, then Exit.
+    void previewWhile(std::function<void()> fn)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, preview, [&] {
+            ran = true;
+            EXPECT_TRUE(preview->isVisible());
+            EXPECT_TRUE(preview->isModal());
+            fn();
+            QTest::mouseClick(preview->Button3, Qt::LeftButton);
+        });
+        QTest::mouseClick(b->Previsualizar_Inst, Qt::LeftButton);
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(preview->isVisible());
+    }
+    QImage picture() const { return preview->PImagen->pixmap().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage builtIn() const
+    {
+        return QImage(":/distribution/bmpinst.bmp").convertToFormat(QImage::Format_RGB32);
+    }
+    // Screenshots for looking at, when KESTRUNE_SCREENSHOTS names a folder.
+    void screenshot(QWidget* w, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("KESTRUNE_SCREENSHOTS");
+        if (!folder.isEmpty())
+            w->grab().save(QDir(folder).filePath(name));
+    }
+};
+
+TEST_F(SetupPreview, ShowsTheBuildersValuesAsTheSetupProgramWill)
+{
+    addFiles({{"juego.exe", 10}, {"datos.dat", 0}, {"musica.ogg", 5}});
+    b->edCaption->setText("Instalar Mi Juego");
+    b->Info->setPlainText("Un juego.\nDe Tarqo.");
+    b->CheckInicio->setChecked(false);
+    b->edRuta->setText("~/Juegos/Mi juego/");
+    previewWhile([&] {
+        EXPECT_EQ(preview->windowTitle(), "Instalar Mi Juego");
+        EXPECT_EQ(preview->PInfo->toPlainText(), "Un juego.\nDe Tarqo.");
+        EXPECT_TRUE(preview->PCheckEscritorio->isChecked());
+        EXPECT_FALSE(preview->PCheckInicio->isChecked());
+        EXPECT_EQ(preview->PedRuta->text(), "~/Juegos/Mi juego/");
+        EXPECT_EQ(preview->PNArchivos->text(), "Archivos totales:    3");
+        EXPECT_EQ(preview->PEspacio->text(), "Espacio requerido: 15 bytes");
+        EXPECT_EQ(picture().size(), QSize(116, 290));
+        EXPECT_EQ(picture(), builtIn());
+        // Its check boxes stay as the builder has them; Install and "..." do nothing.
+        QTest::mouseClick(preview->PCheckEscritorio, Qt::LeftButton);
+        QTest::mouseClick(preview->PCheckInicio, Qt::LeftButton);
+        EXPECT_TRUE(preview->PCheckEscritorio->isChecked());
+        EXPECT_FALSE(preview->PCheckInicio->isChecked());
+        QTest::mouseClick(preview->Button1, Qt::LeftButton);
+        QTest::mouseClick(preview->btn, Qt::LeftButton);
+        EXPECT_TRUE(preview->isVisible());
+        const QStringList bad = testsupport::captionsThatDoNotFit(preview);
+        EXPECT_TRUE(bad.isEmpty()) << bad.join("\n").toStdString();
+        EXPECT_EQ(preview->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+        screenshot(preview, "preview.png");
+    });
+    EXPECT_EQ(b->edCaption->text(), "Instalar Mi Juego");
+}
+
+TEST_F(SetupPreview, WithNoRowsAndNoCaption)
+{
+    previewWhile([&] {
+        EXPECT_EQ(preview->windowTitle(), "");
+        EXPECT_EQ(preview->PNArchivos->text(), "Archivos totales:    0");
+        EXPECT_EQ(preview->PEspacio->text(), "Espacio requerido: 0 bytes");
+    });
+}
+
+TEST_F(SetupPreview, ThePictureIsCutAt116x290AndTheBuiltInOneComesBack)
+{
+    // A larger picture shows unscaled from its top-left corner.
+    QImage big(300, 400, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    big.setPixel(0, 0, qRgb(255, 0, 0));
+    big.setPixel(115, 289, qRgb(0, 255, 0));
+    const QString bigPath = dir.file("big.png");
+    ASSERT_TRUE(big.save(bigPath));
+    b->edImagen->setText(bigPath);
+    previewWhile([&] {
+        EXPECT_EQ(picture().size(), QSize(116, 290));
+        EXPECT_EQ(picture().pixel(0, 0), qRgb(255, 0, 0));
+        EXPECT_EQ(picture().pixel(115, 289), qRgb(0, 255, 0));
+    });
+    const QString bmp = dir.write("p.bmp", testsupport::bitmapFile(116, 290, 8));
+    b->edImagen->setText(bmp);
+    previewWhile([&] { EXPECT_EQ(picture(), QImage(bmp).convertToFormat(QImage::Format_RGB32)); });
+    b->edImagen->clear();
+    previewWhile([&] { EXPECT_EQ(picture(), builtIn()); });
+    b->edImagen->setText(dir.file("gone.bmp"));
+    previewWhile([&] { EXPECT_EQ(picture(), builtIn()); });
+}
+
+TEST_F(SetupPreview, AnUnreadablePictureOrSourceIsAnErrorAndNoPreview)
+{
+    b->edImagen->setText(dir.write("bad.bmp", "not a bitmap"));
+    prompts.answer(platform::ButtonOk);
+    QTest::mouseClick(b->Previsualizar_Inst, Qt::LeftButton);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
+    EXPECT_FALSE(preview->isVisible());
+
+    b->edImagen->clear();
+    addFiles({{"a.exe", 1}});
+    QFile::remove(dir.file("a.exe"));
+    prompts.answer(platform::ButtonOk);
+    QTest::mouseClick(b->Previsualizar_Inst, Qt::LeftButton);
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].text, "File not found");
+}
+
+TEST_F(SetupPreview, BuilderPagesForLooking)
+{
+    addFiles({{"juego.exe", 2000}, {"datos\\x.dat", 0}});
+    b->edNombre->setText("Mi Juego");
+    b->show();
+    b->PageControl1->setCurrentWidget(b->Datos);
+    screenshot(b, "builder_date.png");
+    b->PageControl1->setCurrentWidget(b->Archivos);
+    screenshot(b, "builder_files.png");
+    progress->show();
+    screenshot(progress, "progress.png");
+}
+
+} // namespace
