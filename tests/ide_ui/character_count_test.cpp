@@ -1,6 +1,8 @@
 #include "ide/ui/character_count.h"
 #include "ide/ui/editor_window.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
@@ -24,7 +26,15 @@ long codePoints(const QByteArray& bytes, long end)
 // count stays the plain count through typing, pasting, deleting and undo.
 TEST(CharacterCount, CountFromTheStartStaysExactThroughEdits)
 {
-    THija window(nullptr, QStringLiteral("Nuevo 1"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.prg"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("process a\xc3\xb1o()\r\n\xe2\x82\xac x\r\nend\r\n");
+    }
+    THija window(nullptr, path);
+    window.loadFile(path);
     QsciScintilla* e = window.Codigo;
     EXPECT_EQ(e->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32,
               Sci::SC_LINECHARACTERINDEX_UTF32);

@@ -429,9 +429,12 @@ void THija::loadFile(const QString& path)
                           crlf_ ? QsciScintillaBase::SC_EOL_CRLF : QsciScintillaBase::SC_EOL_LF);
     // The loaded text is not an undoable edit: collecting it would copy the whole file again.
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    // The character index is built once over the loaded text, not line by line while it loads.
+    Codigo->SendScintilla(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX, QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
     Codigo->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     Codigo->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(src.utf8.size()),
                           src.utf8.constData());
+    keepCharacterIndex(Codigo);
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
     Codigo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
