@@ -164,11 +164,17 @@ TFCrear_Instalacion::TFCrear_Instalacion(QWidget* parent) : QDialog(parent)
     buildDatos();
     buildArchivos();
     PageControl1->setCurrentWidget(Datos);
+    // The data page holds the original layout scaled to the font; the pages and the window grow
+    // by what its group title needs.
+    const int grown = scaleChildren(Datos);
+    PageControl1->setGeometry(scaled(QRect(0, 0, 361, 352)).adjusted(0, 0, 0, grown));
+    setFixedSize(scaleX(361), scaleY(383) + grown);
 
     Previsualizar_Inst = placeControl<QPushButton>(this, QStringLiteral("Previsualizar_Inst"),
-                                                   QStringLiteral("Preview Installation     "), scaled(QRect(4, 355, 175, 25)));
+                                                   QStringLiteral("Preview Installation     "),
+                                                   scaled(QRect(4, 355, 175, 25)).translated(0, grown));
     Crear_Inst = placeControl<QPushButton>(this, QStringLiteral("Crear_Inst"), QStringLiteral("Create Setup.exe "),
-                                           scaled(QRect(182, 355, 175, 25)));
+                                           scaled(QRect(182, 355, 175, 25)).translated(0, grown));
     for (QPushButton* b : {Previsualizar_Inst, Crear_Inst})
         b->setAutoDefault(false);
     connect(Previsualizar_Inst, &QPushButton::clicked, this, platform::guarded([this] { Previsualizar_InstClick(); }));
@@ -187,11 +193,11 @@ void TFCrear_Instalacion::buildDatos()
     QFont bold = font();
     bold.setBold(true);
     Label1 = placeControl<QLabel>(Datos, QStringLiteral("Label1"),
-                                  QStringLiteral("Information about game, author, etc. (max 3000 chars)   "), scaled(QRect(4, 4, 345, 14)));
+                                  QStringLiteral("Information about game, author, etc. (max 3000 chars)   "), QRect(4, 4, 345, 14));
     Label1->setFont(bold);
     Info = new InfoMemo(Datos);
     Info->setObjectName(QStringLiteral("Info"));
-    Info->setGeometry(scaled(QRect(4, 19, 345, 86)));
+    Info->setGeometry(QRect(4, 19, 345, 86));
     Info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Info->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -209,14 +215,14 @@ void TFCrear_Instalacion::buildDatos()
 
     GroupBox3 = new QGroupBox(QStringLiteral("Installation Configuration     "), Datos);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    GroupBox3->setGeometry(scaled(QRect(4, 108, 345, 216)));
+    GroupBox3->setGeometry(QRect(4, 108, 345, 216));
     GroupBox3->setFont(bold);
     // The group's caption is bold; its contents keep the window's font.
     QFont plain = font();
     plain.setBold(false);
 
     auto check = [&](const QString& name, const QString& caption, int top) {
-        auto* c = placeControl<QCheckBox>(GroupBox3, name, caption, scaled(QRect(8, top, 332, 17)));
+        auto* c = placeControl<QCheckBox>(GroupBox3, name, caption, QRect(8, top, 332, 17));
         c->setFont(plain);
         c->setChecked(true);
         return c;
@@ -230,12 +236,12 @@ void TFCrear_Instalacion::buildDatos()
 
     auto field = [&](QLabel*& label, QLineEdit*& edit, const QString& labelName, const QString& caption,
                      const QString& editName, int top, int width) {
-        label = placeControl<QLabel>(GroupBox3, labelName, caption, scaled(QRect(8, top + 3, 124, 14)));
+        label = placeControl<QLabel>(GroupBox3, labelName, caption, QRect(8, top + 3, 124, 14));
         label->setFont(plain);
         edit = new QLineEdit(GroupBox3);
         edit->setObjectName(editName);
         edit->setFont(plain);
-        edit->setGeometry(scaled(QRect(134, top, width, 21)));
+        edit->setGeometry(QRect(134, top, width, 21));
         label->setBuddy(edit);
     };
     field(Label2, edNombre, QStringLiteral("Label2"), QStringLiteral("Game Name:       "), QStringLiteral("edNombre"), 70, 203);
@@ -248,16 +254,16 @@ void TFCrear_Instalacion::buildDatos()
     edRuta->setText(QStringLiteral("~/TGames/"));
 
     Abrir_Imagen = placeControl<QPushButton>(GroupBox3, QStringLiteral("Abrir_Imagen"), QStringLiteral("..."),
-                                             scaled(QRect(315, 166, 22, 21)));
+                                             QRect(315, 166, 22, 21));
     Abrir_Imagen->setFont(plain);
     Abrir_Imagen->setAutoDefault(false);
     connect(Abrir_Imagen, &QPushButton::clicked, this, platform::guarded([this] { Abrir_ImagenClick(); }));
 
-    Label7 = placeControl<QLabel>(GroupBox3, QStringLiteral("Label7"), QStringLiteral("Icon: "), scaled(QRect(8, 193, 110, 14)));
+    Label7 = placeControl<QLabel>(GroupBox3, QStringLiteral("Label7"), QStringLiteral("Icon: "), QRect(8, 193, 110, 14));
     Label7->setFont(plain);
     Img_Icono = new QLabel(GroupBox3);
     Img_Icono->setObjectName(QStringLiteral("Img_Icono"));
-    Img_Icono->setGeometry(scaleX(134), scaleY(182), 32, 32);
+    Img_Icono->setGeometry(134, 182, 32, 32);
     Img_Icono->setCursor(Qt::PointingHandCursor);
     Img_Icono->installEventFilter(this);
 }

@@ -19,6 +19,7 @@ using platform::centreOnScreen;
 using platform::layoutScaleX;
 using platform::layoutScaleY;
 using platform::placeControl;
+using platform::scaleChildren;
 using platform::scaled;
 using platform::scaleX;
 using platform::scaleY;
