@@ -110,7 +110,8 @@ done
 echo "peak_rss_mb: $((peak / 1024))"
 [ -s "$work/tqc.pid" ] || fail "the compiler did not start"
 screenshot safe_endless_tool
-[ "$peak" -lt $((400 * 1024)) ] || fail "resident memory reached $((peak / 1024)) MB"
+limit_mb=${E2E_MEMORY_LIMIT_MB:-400}
+[ "$peak" -lt $((limit_mb * 1024)) ] || fail "resident memory reached $((peak / 1024)) MB"
 python3 "$here/xclose.py" "$main"
 wait_gone "$app_pid" || fail "Kestrune did not end while the tool printed"
 app_pid=""
