@@ -1,12 +1,16 @@
 #pragma once
-// Pieces the bench programs share: the large source file, files, a tool folder, medians.
+// Pieces the bench programs share: the large source file, files, a tool folder, game files,
+// timed commands, medians.
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace bench {
@@ -53,6 +57,28 @@ inline void preferOffscreen()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The contents of game file i: bytes that do not repeat in short runs, so nothing is sparse.
+inline void fillGameFile(QByteArray& block, int i)
+{
+    for (qint64 k = 0; k < block.size(); ++k)
+        block[k] = static_cast<char>((k * 31 + i * 7) ^ (k >> 9));
+}
+
+// Runs a command to its end (its standard output into outFile when given) and gives the
+// nanoseconds it took; a command that fails ends the bench.
+inline qint64 timeCommand(const QString& program, const QStringList& args, const QString& outFile = QString())
+{
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    if (!outFile.isEmpty())
+        p.setStandardOutputFile(outFile);
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        std::abort();
+    return t.nsecsElapsed();
 }
 
 inline double median(std::vector<double> v)

@@ -6,11 +6,12 @@
 #include "setup_stub/core/installation.h"
 #include "shared/setup_package.h"
 
+#include "bench_support.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -21,17 +22,6 @@ namespace {
 constexpr int kFiles = 50;
 constexpr qint64 kFileSize = 4 * 1000 * 1000;
 constexpr int kRounds = 5;
-
-qint64 timeCp(const QString& from, const QString& to)
-{
-    QElapsedTimer t;
-    t.start();
-    QProcess cp;
-    cp.start(QStringLiteral("cp"), {QStringLiteral("-r"), from, to});
-    if (!cp.waitForFinished(120000) || cp.exitCode() != 0)
-        std::abort();
-    return t.nsecsElapsed();
-}
 
 qint64 timeInstall(const QString& package, const QString& to)
 {
@@ -67,8 +57,7 @@ int main(int argc, char** argv)
         entries.push_back(setup::makeEntry("\\f" + QByteArray::number(i), kFileSize));
     package.write(setup::encodePackageIndex(entries));
     for (int i = 0; i < kFiles; ++i) {
-        for (qint64 k = 0; k < kFileSize; ++k)
-            block[k] = static_cast<char>((k * 31 + i * 7) ^ (k >> 9));
+        bench::fillGameFile(block, i);
         package.write(block);
         QFile f(source + QStringLiteral("/f%1").arg(i));
         if (!f.open(QIODevice::WriteOnly) || f.write(block) != kFileSize)
@@ -80,7 +69,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < kRounds; ++r) {
         const QString cpTo = dir.filePath(QStringLiteral("cp%1").arg(r));
         const QString insTo = dir.filePath(QStringLiteral("ins%1").arg(r));
-        const qint64 c = timeCp(source, cpTo);
+        const qint64 c = bench::timeCommand(QStringLiteral("cp"), {QStringLiteral("-r"), source, cpTo});
         const qint64 n = timeInstall(package.fileName(), insTo);
         bestCp = bestCp < 0 ? c : std::min(bestCp, c);
         bestInstall = bestInstall < 0 ? n : std::min(bestInstall, n);

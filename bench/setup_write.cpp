@@ -9,10 +9,11 @@
 #include "distribution/ui/progress_window.h"
 #include "distribution/ui/setup_builder.h"
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -22,18 +23,6 @@ namespace {
 constexpr int kFiles = 50;
 constexpr qint64 kFileSize = 4 * 1000 * 1000;
 constexpr int kRounds = 5;
-
-qint64 timeCat(const QStringList& inputs, const QString& out)
-{
-    QElapsedTimer t;
-    t.start();
-    QProcess cat;
-    cat.setStandardOutputFile(out);
-    cat.start(QStringLiteral("cat"), inputs);
-    if (!cat.waitForFinished(120000) || cat.exitCode() != 0)
-        std::abort();
-    return t.nsecsElapsed();
-}
 
 qint64 timeWrite(const SetupValues& v, const QString& out)
 {
@@ -64,8 +53,7 @@ int main(int argc, char** argv)
     QStringList inputs{image};
     QByteArray block(kFileSize, '\0');
     for (int i = 0; i < kFiles; ++i) {
-        for (qint64 k = 0; k < kFileSize; ++k)
-            block[k] = static_cast<char>((k * 31 + i * 7) ^ (k >> 9));
+        bench::fillGameFile(block, i);
         const QString path = dir.filePath(QStringLiteral("f%1").arg(i));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(block) != kFileSize)
@@ -81,7 +69,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < kRounds; ++r) {
         const QString a = dir.filePath(QStringLiteral("cat%1").arg(r));
         const QString b = dir.filePath(QStringLiteral("setup%1").arg(r));
-        const qint64 c = timeCat(inputs, a);
+        const qint64 c = bench::timeCommand(QStringLiteral("cat"), inputs, a);
         const qint64 w = timeWrite(v, b);
         QFile::remove(a);
         QFile::remove(b);

@@ -20,11 +20,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 
-#include <vector>
 
 TFConfig* FConfig = nullptr;
 
