@@ -2,7 +2,7 @@
 // 200-line template), against one atomic write of the same bytes, both in this run and on the
 // same folder. Prints writeback_vs_one_write: <ratio> (the medians of the two).
 #include "ide/ui/main_window.h"
-#include "ide/ui/program.h"
+#include "app/program.h"
 #include "platform/core/atomic_file.h"
 #include "platform/ui/application.h"
 

@@ -5,7 +5,7 @@
 #include "bench_support.h"
 #include "ide/ui/editor_window.h"
 #include "ide/ui/main_window.h"
-#include "ide/ui/program.h"
+#include "app/program.h"
 #include "platform/ui/application.h"
 
 #include <QComboBox>

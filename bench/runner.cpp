@@ -5,8 +5,8 @@
 //                       QListWidget::addItems them.
 //   (stderr also gives the times and the ratio over addItems of strings made beforehand.)
 //   splitter_mb_s:      megabytes per second through the splitter (64 MB buffer).
-#include "ide/core/console_runner.h"
-#include "ide/core/output_splitter.h"
+#include "tools/core/console_runner.h"
+#include "tools/core/output_splitter.h"
 #include "ide/ui/log_list.h"
 
 #include <QApplication>

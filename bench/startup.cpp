@@ -2,7 +2,7 @@
 // with a QMdiArea and one QsciScintilla. Each start is a fresh process of this program; the
 // parent times it from spawn to the child's "shown" line. Prints startup_vs_bare_qt: <ratio>.
 #include "ide/ui/main_window.h"
-#include "ide/ui/program.h"
+#include "app/program.h"
 #include "platform/ui/application.h"
 
 #include <QDir>

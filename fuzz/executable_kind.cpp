@@ -3,7 +3,7 @@
 // The first input byte chooses how the rest is laid out: as it is, after "MZ", or after an "MZ"
 // header whose new-style header ("PE" or "NE") starts at offset 64, so that the deeper paths are
 // reached quickly.
-#include "ide/core/executable_kind.h"
+#include "tools/core/executable_kind.h"
 #include "platform/core/error.h"
 
 #include <QDir>

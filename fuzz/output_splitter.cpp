@@ -1,7 +1,7 @@
 // The output splitter on arbitrary bytes: cut into arbitrary reads (sizes drawn from a generator
 // seeded by the first input byte), it must give the same entries and lines as the whole buffer
 // at once, and no line may be empty, hold a NUL or exceed the line limit.
-#include "ide/core/output_splitter.h"
+#include "tools/core/output_splitter.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,5 +1,5 @@
+#include "app/program.h"
 #include "ide/ui/main_window.h"
-#include "ide/ui/program.h"
 #include "platform/ui/application.h"
 
 int main(int argc, char** argv)

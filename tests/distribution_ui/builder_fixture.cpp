@@ -1,6 +1,6 @@
 #include "builder_fixture.h"
 
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
 
 #include <QPushButton>
 #include <QTabWidget>

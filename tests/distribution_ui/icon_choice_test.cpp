@@ -4,7 +4,7 @@
 #include "distribution/core/setup_media.h"
 #include "distribution/ui/carried_tesmor.h"
 #include "distribution/ui/icon_view.h"
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
 #include "support/pe_fixtures.h"
 
 #include <QFileInfo>

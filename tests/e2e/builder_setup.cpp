@@ -5,7 +5,7 @@
 #include "distribution/ui/progress_window.h"
 #include "distribution/ui/setup_builder.h"
 #include "distribution/ui/setup_preview.h"
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/prompts.h"

@@ -1,9 +1,11 @@
 // The image-to-MAP converter driven as a user: fields typed with the keyboard, "Convert  "
 // clicked, a fake map.exe recording its arguments and answering with an exit code.
+#include "app/program.h"
 #include "graphics/ui/convertir_a_map.h"
 #include "graphics/ui/utilidad_map.h"
-#include "ide/core/app_info.h"
-#include "ide/ui/window_frame.h"
+#include "platform/core/app_info.h"
+#include "tools/core/tool_set.h"
+#include "platform/ui/window_frame.h"
 #include "support/caption_fit.h"
 #include "support/fake_tools.h"
 #include "support/graphics_windows.h"

@@ -2,7 +2,7 @@
 // program's end destroys them.
 #include "graphics/ui/convertir_a_map.h"
 #include "graphics/ui/nuevo_fpg.h"
-#include "ide/ui/program.h"
+#include "app/program.h"
 #include "support/main_window_fixture.h"
 
 namespace {

@@ -3,7 +3,8 @@
 // and a fake fpg.exe recording its arguments.
 #include "graphics/core/gz_file.h"
 #include "graphics/ui/nuevo_fpg.h"
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
+#include "tools/core/tool_set.h"
 #include "support/fake_tools.h"
 #include "support/graphics_windows.h"
 #include "support/gzip_checks.h"

@@ -1,5 +1,5 @@
 // The FPG utility driven as a user does: double-clicks in its tree, its menu.
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "support/caption_fit.h"
 #include "support/graphics_windows.h"
 

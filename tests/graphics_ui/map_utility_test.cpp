@@ -1,7 +1,8 @@
 // The MAP utility driven as a user does: double-clicks in its tree, its menu, its preview.
 #include "graphics/core/map_file.h"
-#include "ide/core/app_info.h"
-#include "ide/ui/window_frame.h"
+#include "platform/core/app_info.h"
+#include "tools/core/tool_set.h"
+#include "platform/ui/window_frame.h"
 #include "support/caption_fit.h"
 #include "support/fake_tools.h"
 #include "support/graphics_windows.h"

@@ -1,9 +1,10 @@
 // The FPG creator driven as a user: the depth chosen with the radio buttons, the palette source
 // browsed or typed, "Make fpg " with the save dialog answered; the files it writes, byte for byte.
+#include "app/program.h"
 #include "graphics/core/gz_file.h"
 #include "graphics/ui/nuevo_fpg.h"
 #include "graphics/ui/utilidad_map.h"
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "support/caption_fit.h"
 #include "support/graphics_windows.h"
 #include "support/graphics_fixtures.h"

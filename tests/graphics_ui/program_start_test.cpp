@@ -2,7 +2,7 @@
 #include "graphics/ui/utilidad_fpg.h"
 #include "graphics/ui/utilidad_map.h"
 #include "graphics/ui/ver_map.h"
-#include "ide/ui/program.h"
+#include "app/program.h"
 #include "support/graphics_windows.h"
 #include "support/main_window_fixture.h"
 

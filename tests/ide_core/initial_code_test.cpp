@@ -1,6 +1,6 @@
 #include "ide/core/initial_code.h"
 
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
 #include "platform/core/error.h"
 #include "platform/core/ini_file.h"
 #include "support/temp_dir.h"

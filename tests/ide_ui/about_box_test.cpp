@@ -1,6 +1,6 @@
 #include "ide/ui/about_box.h"
 
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
 #include "support/scripted.h"
 
 #include <QFrame>

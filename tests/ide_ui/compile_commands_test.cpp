@@ -2,9 +2,9 @@
 #include "support/fake_tools.h"
 #include "support/main_window_fixture.h"
 
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
 #include "ide/core/compile_commands.h"
-#include "ide/core/tool_set.h"
+#include "tools/core/tool_set.h"
 #include "ide/ui/config_window.h"
 
 #include <QApplication>

@@ -3,7 +3,8 @@
 #include "support/fake_tools.h"
 #include "support/main_window_fixture.h"
 
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
+#include "tools/core/tool_set.h"
 #include "ide/ui/config_window.h"
 #include "platform/core/ini_file.h"
 

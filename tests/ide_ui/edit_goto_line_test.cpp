@@ -1,4 +1,4 @@
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "ide/ui/goto_line.h"
 
 #include "support/scripted.h"

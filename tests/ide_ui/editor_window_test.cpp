@@ -2,7 +2,7 @@
 // activated after a close, and saving text the file's encoding lacks.
 #include "support/main_window_fixture.h"
 
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 
 #include <QApplication>
 #include <QImage>

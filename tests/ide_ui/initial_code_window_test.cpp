@@ -1,7 +1,7 @@
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "ide/ui/initial_code_window.h"
 
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
 #include "ide/core/initial_code.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"

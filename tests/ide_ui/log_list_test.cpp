@@ -1,6 +1,6 @@
 // The log list adapter: entries held back and handed to the widget in batches must give exactly
 // what adding them one by one gives.
-#include "ide/core/console_runner.h"
+#include "tools/core/console_runner.h"
 #include "ide/ui/log_list.h"
 #include "support/fake_tools.h"
 #include "support/temp_dir.h"

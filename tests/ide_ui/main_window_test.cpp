@@ -1,6 +1,6 @@
 #include "support/main_window_fixture.h"
 
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "platform/file_modes.h"
 
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
 #include "ide/core/colour_scheme.h"
 #include "ide/core/initial_code.h"
 #include "platform/core/ini_file.h"

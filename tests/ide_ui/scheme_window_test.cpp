@@ -6,7 +6,7 @@
 #include "ide/core/syn_general.h"
 #include "ide/ui/config_window.h"
 #include "ide/ui/new_scheme_dialog.h"
-#include "ide/ui/program.h"
+#include "app/program.h"
 #include "ide/ui/save_scheme_dialog.h"
 #include "ide/ui/syn_lexer.h"
 #include "platform/core/ini_file.h"

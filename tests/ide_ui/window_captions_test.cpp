@@ -11,7 +11,7 @@
 #include "ide/ui/log_window.h"
 #include "ide/ui/new_scheme_dialog.h"
 #include "ide/ui/save_scheme_dialog.h"
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 
 #include <QApplication>
 #include <QTabWidget>

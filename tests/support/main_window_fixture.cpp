@@ -1,6 +1,6 @@
 #include "support/main_window_fixture.h"
 
-#include "ide/ui/program.h"
+#include "app/program.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -1,7 +1,7 @@
 #include "distribution/ui/setup_preview.h"
 
 #include "distribution/ui/setup_builder.h"
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "platform/ui/guard.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "graphics/core/fpg_edit.h"
 #include "graphics/core/map_file.h"
 #include "graphics/ui/utilidad_map.h"
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompts.h"
 

@@ -1,6 +1,6 @@
 #include "graphics/ui/folder_tree.h"
 
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 
 #include <QDialog>
 #include <QDir>

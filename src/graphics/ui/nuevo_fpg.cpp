@@ -4,7 +4,7 @@
 #include "graphics/core/gz_file.h"
 #include "graphics/core/map_file.h"
 #include "graphics/ui/utilidad_map.h"
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "platform/core/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"

@@ -2,7 +2,7 @@
 
 #include "graphics/core/fpg_listing.h"
 #include "graphics/ui/folder_tree.h"
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "platform/core/error.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompts.h"

@@ -5,11 +5,10 @@
 #include "graphics/core/fpg_edit.h"
 #include "graphics/ui/nuevo_fpg.h"
 #include "graphics/ui/utilidad_map.h"
-#include "ide/core/app_info.h"
-#include "ide/core/console_runner.h"
-#include "ide/core/tool_set.h"
-#include "ide/ui/main_window.h"
-#include "ide/ui/tool_set_check.h"
+#include "platform/core/app_info.h"
+#include "tools/core/console_runner.h"
+#include "tools/core/tool_set.h"
+#include "tools/ui/tool_set_check.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/prompts.h"
 
@@ -58,7 +57,7 @@ void TFUtil_Fpg::Aadirmap1Click()
 void TFUtil_Fpg::Anadir_Map(const QString& mapPath)
 {
     const QString fpg = archivoListado();
-    const bool complete = FMain ? FMain->ComprobarRuta(ruta_tarqo, false) : checkToolSet(ruta_tarqo, false);
+    const bool complete = checkToolSet(ruta_tarqo, false);
     if (!complete) {
         platform::messageBox(QStringLiteral("No se ha encontrado la utilidad fpg.exe en el directorio ") + ruta_tarqo,
                              platform::PromptIcon::Error);

@@ -3,12 +3,11 @@
 #include "graphics/core/map_file.h"
 #include "graphics/ui/folder_tree.h"
 #include "graphics/ui/ver_map.h"
-#include "ide/core/app_info.h"
-#include "ide/core/console_runner.h"
-#include "ide/core/tool_set.h"
-#include "ide/ui/main_window.h"
-#include "ide/ui/tool_set_check.h"
-#include "ide/ui/window_frame.h"
+#include "platform/core/app_info.h"
+#include "tools/core/console_runner.h"
+#include "tools/core/tool_set.h"
+#include "tools/ui/tool_set_check.h"
+#include "platform/ui/window_frame.h"
 #include "platform/core/error.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompts.h"
@@ -258,7 +257,7 @@ bool TFUtil_Map::Cargar_Paleta(const QString& Ruta, const QString& Tipo, const Q
 
 qint32 TFUtil_Map::Ejecutar_Map(const QStringList& Opciones)
 {
-    const bool complete = FMain ? FMain->ComprobarRuta(ruta_tarqo, true) : checkToolSet(ruta_tarqo, true);
+    const bool complete = checkToolSet(ruta_tarqo, true);
     if (!complete)
         return 1;
     return RunConsoleProgram(toolPath(ruta_tarqo, kMapToolFile), Opciones + QStringList{Estado.Archivo_Actual},

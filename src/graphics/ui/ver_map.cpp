@@ -2,7 +2,7 @@
 
 #include "graphics/core/map_file.h"
 #include "graphics/ui/utilidad_map.h"
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 

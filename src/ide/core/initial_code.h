@@ -13,6 +13,10 @@ namespace platform {
 class IniFile;
 }
 
+// Placeholders of the template.
+inline const QString Marca_Hora = QStringLiteral("%hora");
+inline const QString Marca_Fecha = QStringLiteral("%fecha");
+
 // The template as the template editor starts: 9 lines ending in "end".
 QStringList builtInTemplate();
 

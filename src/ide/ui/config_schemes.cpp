@@ -1,11 +1,11 @@
 // The colour schemes of the settings window's Editor page, and applying scheme and font.
 #include "ide/ui/config_window.h"
 
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
 #include "ide/core/syn_general.h"
 #include "ide/ui/editor_window.h"
 #include "ide/ui/main_window.h"
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "ide/ui/new_scheme_dialog.h"
 #include "ide/ui/save_scheme_dialog.h"
 #include "ide/ui/syn_lexer.h"

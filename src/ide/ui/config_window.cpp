@@ -1,7 +1,8 @@
 #include "ide/ui/config_window.h"
 
-#include "ide/ui/window_frame.h"
-#include "ide/core/app_info.h"
+#include "platform/ui/window_frame.h"
+#include "platform/core/app_info.h"
+#include "tools/core/tool_set.h"
 #include "ide/core/file_association.h"
 #include "ide/ui/initial_code_window.h"
 #include "ide/ui/main_window.h"

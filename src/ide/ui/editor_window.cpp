@@ -7,7 +7,7 @@
 #include "ide/ui/character_count.h"
 #include "ide/ui/syn_lexer.h"
 #include "ide/ui/main_window.h"
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "platform/core/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"

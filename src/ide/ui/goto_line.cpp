@@ -1,6 +1,6 @@
 #include "ide/ui/goto_line.h"
 
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "ide/core/line_number.h"
 #include "ide/ui/process_panel.h"
 #include "platform/ui/guard.h"

@@ -1,7 +1,7 @@
 #include "ide/ui/initial_code_window.h"
 
-#include "ide/ui/window_frame.h"
-#include "ide/core/app_info.h"
+#include "platform/ui/window_frame.h"
+#include "platform/core/app_info.h"
 #include "ide/core/initial_code.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/ini_file.h"

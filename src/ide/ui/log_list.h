@@ -5,7 +5,7 @@
 // the end of a run) and the destructor hand over what is held back, so after RunConsoleProgram
 // returns the widget holds every entry. The list keeps at most its last kMaxEntries entries: the
 // oldest are dropped as new ones come, so a tool that prints without end keeps memory flat.
-#include "ide/core/output_splitter.h"
+#include "tools/core/output_splitter.h"
 
 #include <QPointer>
 #include <QStringList>

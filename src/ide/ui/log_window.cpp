@@ -1,6 +1,6 @@
 #include "ide/ui/log_window.h"
 
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 
 TFLog* FLog = nullptr;
 

@@ -1,9 +1,5 @@
 #include "ide/ui/main_window.h"
-#include "distribution/ui/cambiar_icono.h"
-
-#include "distribution/ui/setup_builder.h"
-
-#include "ide/core/app_info.h"
+#include "platform/core/app_info.h"
 #include "ide/core/config_location.h"
 #include "ide/core/source_text.h"
 #include "ide/core/initial_code.h"
@@ -13,7 +9,7 @@
 #include "ide/ui/process_panel.h"
 #include "ide/ui/editor_window.h"
 #include "ide/ui/image_list.h"
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "platform/core/error.h"
 #include "platform/core/ini_file.h"
 #include "platform/ui/dialogs.h"
@@ -60,16 +56,6 @@ const QStringList& sourceFilters()
 }
 
 } // namespace
-
-void setCaption(QAction* action, const QString& caption)
-{
-    action->setData(caption);
-    QString shown = caption;
-    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
-    action->setText(shown);
-}
-
-QString captionOf(const QAction* action) { return action->data().toString(); }
 
 // The 3-pixel bar above the log panel; dragging it changes the panel's height.
 class SplitterBar : public QWidget {
@@ -702,8 +688,8 @@ void TFMain::DescargartarqoClick() { platform::shell().open(kWebTarqo); }
 
 void TFMain::Crearinstalacion1Click()
 {
-    if (FCrear_Instalacion)
-        FCrear_Instalacion->exec();
+    if (otherWindows_.crearInstalacion)
+        otherWindows_.crearInstalacion();
 }
 
 void TFMain::SalirClick()
@@ -719,8 +705,8 @@ void TFMain::SalirClick()
 
 void TFMain::Cambiariconoaltqi1Click()
 {
-    if (FCambiar_Icono)
-        FCambiar_Icono->exec();
+    if (otherWindows_.cambiarIcono)
+        otherWindows_.cambiarIcono();
 }
 
 void TFMain::FormClose()

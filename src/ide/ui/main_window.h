@@ -3,6 +3,9 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "platform/ui/window_frame.h"
+
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -21,10 +24,6 @@ class THija;
 namespace platform {
 class IniFile;
 }
-
-// Menu entries keep their caption in data(); the shown text doubles "&" so no access key appears.
-void setCaption(QAction* action, const QString& caption);
-QString captionOf(const QAction* action);
 
 // The vertical-resize bar above the log panel.
 class SplitterBar;
@@ -176,6 +175,16 @@ public:
     // Shows the setup builder modally.
     void Crearinstalacion1Click();
 
+    // Windows of the other subsystems that the menu entries above open (modally), handed in at
+    // program start; an empty one makes its entry do nothing.
+    struct OtherWindows {
+        std::function<void()> utilidadMap;
+        std::function<void()> utilidadFpg;
+        std::function<void()> crearInstalacion;
+        std::function<void()> cambiarIcono;
+    };
+    void setOtherWindows(OtherWindows windows) { otherWindows_ = std::move(windows); }
+
     // The settings write-back, one write at its end; throws platform::Error when it is refused
     // (the file then stays as it was).
     void FormClose();
@@ -213,6 +222,7 @@ private:
     // After the close was accepted: the running tool is ended and no other one starts.
     void stopToolRuns();
 
+    OtherWindows otherWindows_;
     int panelHeight_ = 137;
     bool exiting_ = false;       // the close comes from Exit
     bool toolsStopped_ = false;

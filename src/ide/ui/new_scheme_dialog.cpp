@@ -1,6 +1,6 @@
 #include "ide/ui/new_scheme_dialog.h"
 
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 #include "ide/ui/config_window.h"
 #include "platform/ui/guard.h"
 

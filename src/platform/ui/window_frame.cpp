@@ -1,6 +1,6 @@
-#include "ide/ui/window_frame.h"
+#include "platform/ui/window_frame.h"
 
-#include <QApplication>
+#include <QAction>
 #include <QImageReader>
 #include <QPixmap>
 #include <QWidget>
@@ -13,12 +13,6 @@ QIcon programIcon()
     return QIcon(QPixmap::fromImage(reader.read()));
 }
 
-void useProgramIcon()
-{
-    Q_INIT_RESOURCE(resources);
-    QApplication::setWindowIcon(programIcon());
-}
-
 void setUpToolWindow(QWidget* window, const QString& caption, int width, int height)
 {
     window->setWindowTitle(caption);
@@ -26,3 +20,13 @@ void setUpToolWindow(QWidget* window, const QString& caption, int width, int hei
                            | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setFixedSize(width, height);
 }
+
+void setCaption(QAction* action, const QString& caption)
+{
+    action->setData(caption);
+    QString shown = caption;
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    action->setText(shown);
+}
+
+QString captionOf(const QAction* action) { return action->data().toString(); }

@@ -1,5 +1,5 @@
 // The tool-set folder check and the tools' paths.
-#include "ide/core/tool_set.h"
+#include "tools/core/tool_set.h"
 #include "support/temp_dir.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ide/core/output_splitter.h"
+#include "tools/core/output_splitter.h"
 
 #include "platform/core/text_codec.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Running one console program of the tool set without a window and capturing its standard
 // output into an output list.
-#include "ide/core/output_splitter.h"
+#include "tools/core/output_splitter.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The tool-set check with its error box.
-#include "ide/core/tool_set.h"
-#include "ide/ui/tool_set_check.h"
+#include "tools/core/tool_set.h"
+#include "tools/ui/tool_set_check.h"
 #include "support/scripted.h"
 #include "support/temp_dir.h"
 

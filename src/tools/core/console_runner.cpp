@@ -1,6 +1,6 @@
-#include "ide/core/console_runner.h"
+#include "tools/core/console_runner.h"
 
-#include "ide/core/executable_kind.h"
+#include "tools/core/executable_kind.h"
 #include "platform/core/error.h"
 
 #include <QDir>
@@ -229,6 +229,175 @@ void flushAndIdle(ConsoleOutput* output, const ConsoleRunnerHooks& hooks)
     hooks.idle();
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The command line that starts AppName: the program itself (native kinds) or wine and the
+// program (a Windows console program), then the parameters.
+QStringList commandFor(const QString& AppName, const QStringList& Params)
+{
+    const QString ext = upperExtension(AppName);
+    if (!ext.isEmpty() && ext != QLatin1String(".EXE") && ext != QLatin1String(".COM"))
+        throw platform::Error(
+            platform::formatMessage(QStringLiteral("%s has invalid file extension"), AppName));
+    const QString path = findProgram(AppName, ext);
+    if (path.isEmpty())
+        throw platform::Error(
+            platform::formatMessage(QStringLiteral("Could not find file %s"), AppName));
+    const ExecutableKind kind =
+        ext == QLatin1String(".COM") ? ExecutableKind{KindDos, 0} : GetExecutableKind(path);
+
+    QStringList argv;
+    if (kind.kind == KindElf || kind.kind == KindScript) {
+        argv << path;
+    } else {
+        const QString wine = kind.kind == KindWin32 && kind.subsystem == SubsystemWindowsConsole
+                                 ? searchPath(QStringLiteral("wine"), isExecutableFile)
+                                 : QString();
+        if (wine.isEmpty())
+            throw platform::Error(QStringLiteral("Executable image is not a supported type"));
+        argv << wine << path;
+    }
+    return argv << Params;
+}
+
+// How the child starts: standard input and error on /dev/null, standard output the pipe's write
+// end, no other descriptor, default signal dispositions and an empty signal mask.
+class SpawnSetup {
+public:
+    explicit SpawnSetup(int outputFd)
+    {
+        if (int e = posix_spawn_file_actions_init(&actions_))
+            systemError(e);
+        if (int e = posix_spawnattr_init(&attr_)) {
+            posix_spawn_file_actions_destroy(&actions_);
+            systemError(e);
+        }
+        int e = posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+        if (!e)
+            e = posix_spawn_file_actions_adddup2(&actions_, outputFd, 1);
+        if (!e)
+            e = posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        // Descriptors opened elsewhere without close-on-exec must not reach the child either.
+        if (!e)
+            e = posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+#endif
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        if (!e)
+            e = posix_spawnattr_setsigmask(&attr_, &none);
+        if (!e)
+            e = posix_spawnattr_setsigdefault(&attr_, &all);
+        if (!e)
+            e = posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        if (e) {
+            destroy();
+            systemError(e);
+        }
+    }
+    ~SpawnSetup() { destroy(); }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    // Starts argv[0] with argv; throws the system's error when it cannot.
+    void spawn(Child& child, const QStringList& argv)
+    {
+        std::vector<QByteArray> argBytes;
+        argBytes.reserve(size_t(argv.size()));
+        for (const QString& a : argv)
+            argBytes.push_back(QFile::encodeName(a));
+        std::vector<char*> args;
+        for (QByteArray& a : argBytes)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        if (int err = posix_spawn(&child.pid, args[0], &actions_, &attr_, args.data(), environ)) {
+            child.pid = -1;
+            systemError(err);
+        }
+    }
+
+private:
+    void destroy()
+    {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attr_);
+    }
+
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attr_;
+};
+
+// Reads the child's output until the pipe ends (or the run was ended and its grace time is
+// over), feeding the splitter; the idle hook runs every kIdleIntervalMs, also while output flows.
+void readOutput(int readFd, OutputSplitter& splitter, ConsoleOutput* Output, const ConsoleRunnerHooks& hooks)
+{
+    const bool idle = bool(hooks.idle);
+    const std::unique_ptr<char[]> buf(new char[kReadSize]);
+    auto nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
+    for (;;) {
+        if (idle) {
+            if (Clock::now() >= nextIdle) {
+                flushAndIdle(Output, hooks);
+                nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
+            }
+            // Ended and killed: what it or its own children still write is not awaited.
+            if (endDue())
+                return;
+            pollfd p{readFd, POLLIN, 0};
+            const int r = ::poll(&p, 1, kIdleIntervalMs);
+            if (r == 0) {
+                flushAndIdle(Output, hooks);
+                nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
+                continue;
+            }
+            if (r < 0 && errno == EINTR)
+                continue;
+        }
+        const ssize_t n = ::read(readFd, buf.get(), kReadSize);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        splitter.feed(buf.get(), n);
+    }
+}
+
+// Waits at most kExitWaitMs for the child's end and returns its exit code, kStillActive when it
+// has not ended by then (the child is then reaped later).
+qint32 waitForExit(Child& child, ConsoleOutput* Output, const ConsoleRunnerHooks& hooks)
+{
+    const auto start = Clock::now();
+    auto nextIdle = start + std::chrono::milliseconds(kIdleIntervalMs);
+    double step = 0.25;
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(child.pid, &status, WNOHANG);
+        if (r == child.pid) {
+            child.ended = true;
+            return exitCodeOf(status);
+        }
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            // Reaped by someone else (SIGCHLD ignored): its code is lost.
+            child.ended = true;
+            return 0;
+        }
+        const auto now = Clock::now();
+        if (now - start >= std::chrono::milliseconds(kExitWaitMs))
+            return kStillActive;
+        endDue();
+        if (hooks.idle && now >= nextIdle) {
+            flushAndIdle(Output, hooks);
+            nextIdle = now + std::chrono::milliseconds(kIdleIntervalMs);
+        }
+        sleepMs(step);
+        step = std::min(step * 2, 10.0);
+    }
+}
+
 } // namespace
 
 void setConsoleRunnerHooks(ConsoleRunnerHooks hooks) { g_hooks = std::move(hooks); }
@@ -255,40 +424,7 @@ qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, Cons
     reapLeftChildren();
     // Hooks as they are now; a hook may install others for later runs.
     const ConsoleRunnerHooks hooks = g_hooks;
-
-    // The program and how to start it.
-    const QString ext = upperExtension(AppName);
-    if (!ext.isEmpty() && ext != QLatin1String(".EXE") && ext != QLatin1String(".COM"))
-        throw platform::Error(
-            platform::formatMessage(QStringLiteral("%s has invalid file extension"), AppName));
-    const QString path = findProgram(AppName, ext);
-    if (path.isEmpty())
-        throw platform::Error(
-            platform::formatMessage(QStringLiteral("Could not find file %s"), AppName));
-    const ExecutableKind kind =
-        ext == QLatin1String(".COM") ? ExecutableKind{KindDos, 0} : GetExecutableKind(path);
-
-    QStringList argv;
-    if (kind.kind == KindElf || kind.kind == KindScript) {
-        argv << path;
-    } else {
-        const QString wine = kind.kind == KindWin32 && kind.subsystem == SubsystemWindowsConsole
-                                 ? searchPath(QStringLiteral("wine"), isExecutableFile)
-                                 : QString();
-        if (wine.isEmpty())
-            throw platform::Error(QStringLiteral("Executable image is not a supported type"));
-        argv << wine << path;
-    }
-    argv << Params;
-
-    std::vector<QByteArray> argBytes;
-    argBytes.reserve(size_t(argv.size()));
-    for (const QString& a : argv)
-        argBytes.push_back(QFile::encodeName(a));
-    std::vector<char*> args;
-    for (QByteArray& a : argBytes)
-        args.push_back(a.data());
-    args.push_back(nullptr);
+    const QStringList argv = commandFor(AppName, Params);
 
     // The pipe: both ends closed on exec; the write end becomes the child's standard output.
     int ends[2];
@@ -302,47 +438,7 @@ qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, Cons
     // A roomier pipe means fewer switches between the child and us on long outputs.
     ::fcntl(writeEnd.get(), F_SETPIPE_SZ, kPipeSize);
 #endif
-
-    posix_spawn_file_actions_t actions;
-    if (int e = posix_spawn_file_actions_init(&actions))
-        systemError(e);
-    posix_spawnattr_t attr;
-    if (int e = posix_spawnattr_init(&attr)) {
-        posix_spawn_file_actions_destroy(&actions);
-        systemError(e);
-    }
-    struct SpawnData {
-        posix_spawn_file_actions_t* actions;
-        posix_spawnattr_t* attr;
-        ~SpawnData()
-        {
-            posix_spawn_file_actions_destroy(actions);
-            posix_spawnattr_destroy(attr);
-        }
-    } spawnData{&actions, &attr};
-
-    int e = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (!e)
-        e = posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
-    if (!e)
-        e = posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    // Descriptors opened elsewhere without close-on-exec must not reach the child either.
-    if (!e)
-        e = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-#endif
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    if (!e)
-        e = posix_spawnattr_setsigmask(&attr, &none);
-    if (!e)
-        e = posix_spawnattr_setsigdefault(&attr, &all);
-    if (!e)
-        e = posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    if (e)
-        systemError(e);
+    SpawnSetup setup(writeEnd.get());
 
     const ActiveRun active;
     if (hooks.processMessages)
@@ -352,83 +448,18 @@ qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, Cons
         return 128 + SIGTERM;
 
     Child child;
-    if (int err = posix_spawn(&child.pid, args[0], &actions, &attr, args.data(), environ)) {
-        child.pid = -1;
-        systemError(err);
-    }
+    setup.spawn(child, argv);
     // The pipe ends when the child and everything it started have closed their copies.
     writeEnd.reset();
+    g_runningPid = child.pid;
 
     const pid_t pid = child.pid;
-    g_runningPid = pid;
     OutputSplitter splitter(programFileName(AppName), Output,
                             OnLine ? OutputSplitter::LineCallback(
                                          [&OnLine, pid](const QString& line) { OnLine(pid, line); })
                                    : OutputSplitter::LineCallback());
-    using Clock = std::chrono::steady_clock;
-    const bool idle = bool(hooks.idle);
-    const std::unique_ptr<char[]> buf(new char[kReadSize]);
-    // Also a child that never pauses its output lets the idle hook run.
-    auto nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
-    for (;;) {
-        if (idle) {
-            if (Clock::now() >= nextIdle) {
-                flushAndIdle(Output, hooks);
-                nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
-            }
-            // Ended and killed: what it or its own children still write is not awaited.
-            if (endDue())
-                break;
-            pollfd p{readEnd.get(), POLLIN, 0};
-            const int r = ::poll(&p, 1, kIdleIntervalMs);
-            if (r == 0) {
-                flushAndIdle(Output, hooks);
-                nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
-                continue;
-            }
-            if (r < 0 && errno == EINTR)
-                continue;
-        }
-        const ssize_t n = ::read(readEnd.get(), buf.get(), kReadSize);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        splitter.feed(buf.get(), n);
-    }
-
-    // The output has ended: wait for the child's end, at most kExitWaitMs.
-    const auto start = Clock::now();
-    nextIdle = start + std::chrono::milliseconds(kIdleIntervalMs);
-    qint32 code = kStillActive;
-    double step = 0.25;
-    for (;;) {
-        int status = 0;
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            child.ended = true;
-            code = exitCodeOf(status);
-            break;
-        }
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0) {
-            // Reaped by someone else (SIGCHLD ignored): its code is lost.
-            child.ended = true;
-            code = 0;
-            break;
-        }
-        const auto now = Clock::now();
-        if (now - start >= std::chrono::milliseconds(kExitWaitMs))
-            break;
-        endDue();
-        if (idle && now >= nextIdle) {
-            flushAndIdle(Output, hooks);
-            nextIdle = now + std::chrono::milliseconds(kIdleIntervalMs);
-        }
-        sleepMs(step);
-        step = std::min(step * 2, 10.0);
-    }
+    readOutput(readEnd.get(), splitter, Output, hooks);
+    const qint32 code = waitForExit(child, Output, hooks);
 
     splitter.finish();
     if (Output)

@@ -1,4 +1,4 @@
-#include "ide/core/executable_kind.h"
+#include "tools/core/executable_kind.h"
 
 #include "platform/core/error.h"
 

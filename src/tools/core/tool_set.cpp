@@ -1,6 +1,8 @@
-#include "ide/core/tool_set.h"
+#include "tools/core/tool_set.h"
 
 #include <QFileInfo>
+
+QString ruta_tarqo;
 
 QStringList toolSetFiles()
 {

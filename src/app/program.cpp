@@ -1,12 +1,9 @@
-#include "ide/ui/program.h"
+#include "app/program.h"
 
-#include "ide/ui/window_frame.h"
-
+#include "distribution/ui/cambiar_icono.h"
 #include "distribution/ui/progress_window.h"
 #include "distribution/ui/setup_builder.h"
 #include "distribution/ui/setup_preview.h"
-
-#include "distribution/ui/cambiar_icono.h"
 #include "graphics/ui/convertir_a_map.h"
 #include "graphics/ui/nuevo_fpg.h"
 #include "graphics/ui/utilidad_fpg.h"
@@ -20,7 +17,30 @@
 #include "ide/ui/main_window.h"
 #include "ide/ui/new_scheme_dialog.h"
 #include "ide/ui/save_scheme_dialog.h"
+#include "platform/ui/window_frame.h"
 
+#include <QApplication>
+
+void useProgramIcon()
+{
+    Q_INIT_RESOURCE(resources);
+    QApplication::setWindowIcon(programIcon());
+}
+
+namespace {
+
+// The main window's entries that open windows of the other subsystems.
+void wireOtherWindows()
+{
+    FMain->setOtherWindows({
+        .utilidadMap = [] { if (FUtil_Map) FUtil_Map->exec(); },
+        .utilidadFpg = [] { if (FUtil_Fpg) FUtil_Fpg->exec(); },
+        .crearInstalacion = [] { if (FCrear_Instalacion) FCrear_Instalacion->exec(); },
+        .cambiarIcono = [] { if (FCambiar_Icono) FCambiar_Icono->exec(); },
+    });
+}
+
+} // namespace
 
 void CrearVentanas(const QString& configPath)
 {
@@ -61,6 +81,7 @@ void CrearVentanas(const QString& configPath)
     FNuevo_Fpg = new TFNuevo_Fpg();
     // 17 image-to-MAP converter
     FConvertir_a_Map = new TFConvertir_a_Map();
+    wireOtherWindows();
 }
 
 void DestruirVentanas()

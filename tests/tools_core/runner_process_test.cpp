@@ -1,5 +1,5 @@
 // Running programs through the console runner: fake tools as shell scripts, a fake wine.
-#include "ide/core/console_runner.h"
+#include "tools/core/console_runner.h"
 #include "platform/core/error.h"
 #include "support/fake_tools.h"
 #include "support/temp_dir.h"

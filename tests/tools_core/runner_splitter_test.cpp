@@ -1,6 +1,6 @@
 // Splitting a program's output into log entries: every case gives the same entries, and the same
 // list operations, however the bytes are cut into reads.
-#include "ide/core/output_splitter.h"
+#include "tools/core/output_splitter.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

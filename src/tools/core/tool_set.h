@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+// The tool-set folder; ends in "/". Written by the settings window only.
+extern QString ruta_tarqo;
+
 inline const QString kInterpreterFile = QStringLiteral("tqi.exe");
 inline const QString kCompilerFile = QStringLiteral("tqc.exe");
 inline const QString kMapToolFile = QStringLiteral("map.exe");

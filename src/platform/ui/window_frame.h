@@ -7,10 +7,14 @@
 
 #include "platform/ui/layout_scale.h"
 
-// Kestrune's own icon (from the program's resources); set on the application at program start.
+// The program's own icon, ":/kestrune.png" of the resources the program registers at its start.
 QIcon programIcon();
-// Registers the program's resources and makes programIcon() every window's icon.
-void useProgramIcon();
+
+class QAction;
+
+// Menu entries keep their caption in data(); the shown text doubles "&" so no access key appears.
+void setCaption(QAction* action, const QString& caption);
+QString captionOf(const QAction* action);
 
 // A tool window that stays on top, with a title and close box and a fixed client size.
 void setUpToolWindow(QWidget* window, const QString& caption, int width, int height);

@@ -1,5 +1,5 @@
 // The executable header reader on synthetic headers.
-#include "ide/core/executable_kind.h"
+#include "tools/core/executable_kind.h"
 #include "platform/core/error.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
-#include "ide/ui/tool_set_check.h"
+#include "tools/ui/tool_set_check.h"
 
-#include "ide/core/tool_set.h"
+#include "tools/core/tool_set.h"
 #include "platform/ui/prompts.h"
 
 bool checkToolSet(const QString& Ruta, bool Avisar)

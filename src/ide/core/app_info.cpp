@@ -1,4 +1,0 @@
-#include "ide/core/app_info.h"
-
-QString ruta_tarqo;
-QString Ruta_Config;

@@ -1,0 +1,3 @@
+#include "platform/core/app_info.h"
+
+QString Ruta_Config;
