@@ -106,6 +106,68 @@ TEST_P(MapRead, HugeHeaderIsAnErrorNotAnAllocation)
     EXPECT_THROW(readMapPicture(write("big16.map", map16(8193, 4096, 1, "x", "xx"))), platform::Error);
 }
 
+TEST_P(MapRead, PreviewAsksOnlyForTheRowsTheDataCanFill)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int maxRoomRows;    // plain files: exactly these; gzip files: at most deflate's ratio allows
+        int rows;           // rows written
+        Rgb rest;
+    };
+    // 150 bytes declaring 8192 x 4096: 50 pixels.
+    QByteArray fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty += QByteArray::fromHex(i == 49 ? "1F00" : "00F8");
+    const Colour6 c3 = paletteEntry(testPalette(), 3);
+    const Case cases[] = {
+        {"short_16bit", map16(8192, 4096, 1, "x", fifty), 1, 1, rgb(0, 0, 248)},
+        {"short_8bit", map8(8192, 4096, 1, "x", testPalette(), QByteArray(8192 + 5, '\x03')), 2, 2,
+         paletteColour(c3.r, c3.g, c3.b)},
+        {"whole", map16(30, 20), 20, 20, pixel16Colour(std::uint16_t(0x1234 + 97 * 599))},
+        {"no_pixels", map16(100, 100).left(50), 0, 0, rgb(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rgb rest = c.rest;
+        int asked = -1;
+        std::vector<Rgb> room;
+        constexpr Rgb kUntouched = 0x12345678u;
+        const QString path = write(QString("%1.map").arg(c.name), c.bytes);
+        const MapPicture m = readMapPreview(path, [&](int width, int rows) {
+            EXPECT_EQ(asked, -1) << "asked twice";
+            asked = rows;
+            room.assign(std::size_t(width) * std::size_t(rows), kUntouched);
+            return PixelRows{room.data(), width};
+        });
+        ASSERT_EQ(m.status, MapPicture::Valid);
+        EXPECT_TRUE(m.pixels.empty());
+        if (GetParam() == Packing::Plain) {
+            EXPECT_EQ(asked, c.maxRoomRows == 0 ? -1 : c.maxRoomRows);
+        } else {
+            const int bpp = c.bytes[2] == 'p' ? 1 : 2;
+            EXPECT_GE(asked, c.rows);
+            EXPECT_LE(qint64(asked - 1) * m.Cabecera->Ancho, QFile(path).size() * 1032 / bpp);
+        }
+        EXPECT_EQ(m.rows, c.rows);
+        EXPECT_EQ(m.rest, rest);
+        const std::size_t width = m.Cabecera->Ancho;
+        for (std::size_t i = 0; i < room.size(); ++i) {
+            if (i < std::size_t(c.rows) * width)
+                ASSERT_NE(room[i], kUntouched) << i;
+            else
+                ASSERT_EQ(room[i], kUntouched) << "a row after the data was written: " << i / width;
+        }
+        // The whole picture agrees: the rows, then the last value.
+        if (qint64(width) * m.Cabecera->Alto > 1 << 20)
+            continue;
+        const MapPicture whole = readMapPicture(path);
+        ASSERT_EQ(whole.pixels.size(), width * m.Cabecera->Alto);
+        EXPECT_TRUE(std::equal(room.begin(), room.begin() + std::ptrdiff_t(c.rows * width), whole.pixels.begin()));
+        EXPECT_EQ(whole.pixels.back(), rest);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Packings, MapRead, ::testing::Values(Packing::Plain, Packing::Gzip),
                          [](const auto& info) { return std::string(packingName(info.param)); });
 

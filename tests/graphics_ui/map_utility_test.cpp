@@ -1,5 +1,6 @@
 // The MAP utility driven as a user does: double-clicks in its tree, its menu, its preview.
 #include "graphics/core/map_file.h"
+#include "graphics/ui/picture_view.h"
 #include "platform/core/app_info.h"
 #include "tools/core/tool_set.h"
 #include "platform/ui/window_frame.h"
@@ -10,12 +11,16 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -39,7 +44,9 @@ std::ostream& operator<<(std::ostream& os, const MenuState& m)
     return os << m.paleta << m.a16 << m.png << m.map << m.transparencia;
 }
 
-QImage preview() { return FUtil_Map->Img_Map->pixmap().toImage().convertToFormat(QImage::Format_RGB32); }
+// The preview as it is painted.
+QImage preview() { return FUtil_Map->Img_Map->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QRgb paintedAt(QWidget* w, QPoint p) { return w->grab(QRect(p, QSize(1, 1))).toImage().pixel(0, 0); }
 
 QByteArray pngBytes(int w, int h)
 {
@@ -191,42 +198,152 @@ TEST_F(MapUtility, UnreadablePictureReachesTheErrorBox)
     EXPECT_EQ(menus(), (MenuState{false, false, false, true, false}));   // set before the load
 }
 
-TEST_F(MapUtility, ScrollBarThresholds)
+// The preview area scaled to a larger font than the one the window's pixels were drawn for.
+class ScaledMapUtility : public GraphicsWindowsTest {
+protected:
+    void SetUp() override
+    {
+        font = QApplication::font();
+        QFont large = font;
+        large.setPointSizeF(font.pointSizeF() * 1.6);
+        QApplication::setFont(large);
+        GraphicsWindowsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GraphicsWindowsTest::TearDown();
+        QApplication::setFont(font);
+    }
+    QFont font;
+};
+
+TEST_F(ScaledMapUtility, BarsAppearExactlyWhenThePictureIsLargerThanTheAreaAndReachItsEdges)
 {
+    ASSERT_GT(layoutScaleX(), 1.0);
+    ASSERT_GT(layoutScaleY(), 1.0);
+    FUtil_Map->show();
+    const QSize area = FUtil_Map->Area->size();
+    // The bars lie outside the area, beside it and under it.
+    const QRect areaInClient(FUtil_Map->Area->pos(), area);
+    EXPECT_LE(areaInClient.right(), FUtil_Map->Scroll_Vert->geometry().left() - 1);
+    EXPECT_LE(areaInClient.bottom(), FUtil_Map->Scroll_Hori->geometry().top() - 1);
     struct Case {
-        std::uint16_t w, h;
-        bool hori;
-        int horiMax;
-        bool vert;
-        int vertMax;
+        int w, h;
+        int horiMax, vertMax;   // 0: no bar
     };
-    const Case cases[] = {{560, 525, false, 0, false, 0}, {561, 526, true, 1, true, 1}, {800, 10, true, 240, false, 0},
-                          {10, 1000, false, 0, true, 475}};
+    const Case cases[] = {{area.width(), area.height(), 0, 0},
+                          {area.width() + 1, area.height(), 1, 0},
+                          {area.width(), area.height() + 1, 0, 1},
+                          {560, 525, std::max(0, 560 - area.width()), std::max(0, 525 - area.height())},
+                          {800, 600, std::max(0, 800 - area.width()), std::max(0, 600 - area.height())},
+                          {10, 1000, 0, 1000 - area.height()}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " in " << area.width() << "x" << area.height());
         doubleClickInTree(FUtil_Map->Ficheros, file(QString("s%1x%2.map").arg(c.w).arg(c.h), map16(c.w, c.h)));
-        EXPECT_EQ(FUtil_Map->Scroll_Hori->isVisible(), c.hori);
-        EXPECT_EQ(FUtil_Map->Scroll_Vert->isVisible(), c.vert);
-        if (c.hori) {
+        EXPECT_EQ(FUtil_Map->Scroll_Hori->isVisible(), c.horiMax > 0);
+        EXPECT_EQ(FUtil_Map->Scroll_Vert->isVisible(), c.vertMax > 0);
+        if (c.horiMax > 0) {
             EXPECT_EQ(FUtil_Map->Scroll_Hori->maximum(), c.horiMax);
         }
-        if (c.vert) {
+        if (c.vertMax > 0) {
             EXPECT_EQ(FUtil_Map->Scroll_Vert->maximum(), c.vertMax);
         }
     }
-    // The bars move the picture and give the focus back to the tree; a new map puts them back.
-    doubleClickInTree(FUtil_Map->Ficheros, file("big.map", map16(700, 600)));
-    const QPoint start = FUtil_Map->Img_Map->pos();
+
+    // An 800 x 600 map scrolled to its ends shows its last column and row at the area's edges,
+    // with no band beyond them.
+    const int w = area.width() + 150, h = area.height() + 90;
+    QByteArray pixels(w * h * 2, '\0');
+    auto put = [&](int x, int y, std::uint16_t v) {
+        pixels[2 * (y * w + x)] = char(v & 0xFF);
+        pixels[2 * (y * w + x) + 1] = char(v >> 8);
+    };
+    put(w - 1, h - 1, 0xF800);
+    put(0, 0, 0x07E0);
+    doubleClickInTree(FUtil_Map->Ficheros, file("edges.map", map16(w, h, 1, "x", pixels)));
+    FUtil_Map->Scroll_Hori->setValue(FUtil_Map->Scroll_Hori->maximum());
+    FUtil_Map->Scroll_Vert->setValue(FUtil_Map->Scroll_Vert->maximum());
+    EXPECT_EQ(FUtil_Map->Img_Map->geometry().bottomRight(), QPoint(area.width() - 1, area.height() - 1));
+    EXPECT_EQ(paintedAt(FUtil_Map->Area, QPoint(area.width() - 1, area.height() - 1)), rgb(248, 0, 0));
+    FUtil_Map->Scroll_Hori->setValue(0);
+    FUtil_Map->Scroll_Vert->setValue(0);
+    EXPECT_EQ(FUtil_Map->Img_Map->pos(), QPoint(0, 0));
+    EXPECT_EQ(paintedAt(FUtil_Map->Area, QPoint(0, 0)), rgb(0, 252, 0));
+
+    // A picture larger than the area follows the same rule.
+    doubleClickInTree(FUtil_Map->Ficheros, file("big.png", pngBytes(area.width() + 7, 5)));
+    EXPECT_TRUE(FUtil_Map->Scroll_Hori->isVisible());
+    EXPECT_EQ(FUtil_Map->Scroll_Hori->maximum(), 7);
+    EXPECT_FALSE(FUtil_Map->Scroll_Vert->isVisible());
+}
+
+TEST_F(MapUtility, BarsMoveThePictureAndGiveTheFocusBack)
+{
+    const QSize area = FUtil_Map->Area->size();
+    doubleClickInTree(FUtil_Map->Ficheros, file("big.map", map16(area.width() + 140, area.height() + 75)));
     QTest::keyClick(FUtil_Map->Scroll_Hori, Qt::Key_PageDown);
     QTest::keyClick(FUtil_Map->Scroll_Vert, Qt::Key_Down);
     EXPECT_EQ(FUtil_Map->Scroll_Hori->value(), 100);
     EXPECT_EQ(FUtil_Map->Scroll_Vert->value(), 5);
     EXPECT_EQ(FUtil_Map->Img_Map->pos(), QPoint(-100, -5));
     EXPECT_EQ(FUtil_Map->focusWidget(), FUtil_Map->Ficheros);
+    // A new map puts them back.
     doubleClickInTree(FUtil_Map->Ficheros, file("small.map", map16(2, 2)));
     EXPECT_EQ(FUtil_Map->Scroll_Hori->value(), 0);
+    EXPECT_FALSE(FUtil_Map->Scroll_Hori->isVisible());
     EXPECT_EQ(FUtil_Map->Img_Map->pos(), QPoint(0, 0));
-    EXPECT_NE(start, QPoint(-100, -5));
+}
+
+// Peak resident memory since resetPeak(), in KiB; -1 where the system keeps no such figure.
+qint64 statusKiB(const QByteArray& field)
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile f("/proc/self/clear_refs");
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+TEST_F(MapUtility, ShortFileDeclaringAHugeMapCostsOnlyWhatItsDataFills)
+{
+    // 150 bytes declaring 8192 x 4096 16-bit pixels: 50 pixels of data, then the last one repeats.
+    QByteArray pixels;
+    for (int i = 0; i < 50; ++i)
+        pixels += i == 49 ? QByteArray("\x1F\x00", 2) : QByteArray("\x00\xF8", 2);
+    const QByteArray bytes = map16(8192, 4096, 1, "x", pixels);
+    ASSERT_EQ(bytes.size(), 150);
+    FUtil_Map->show();
+    QApplication::processEvents();
+    for (Packing packing : {Packing::Plain, Packing::Gzip}) {
+        SCOPED_TRACE(packingName(packing));
+        const QString path = file(QString("huge_%1.map").arg(packingName(packing)), bytes, packing);
+        if (!resetPeak())
+            GTEST_SKIP() << "no peak resident figure to reset";
+        const qint64 before = statusKiB("VmRSS");
+        doubleClickInTree(FUtil_Map->Ficheros, path);
+        QApplication::processEvents();
+        const qint64 grown = statusKiB("VmHWM") - before;
+        EXPECT_LT(grown, 16 * 1024) << "KiB";
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_EQ(FUtil_Map->Img_Map->size(), QSize(8192, 4096));
+        const PreviewPicture& picture = FUtil_Map->Img_Map->picture();
+        EXPECT_EQ(picture.size, QSize(8192, 4096));
+        EXPECT_EQ(picture.rows.height(), 1);
+        EXPECT_EQ(paintedAt(FUtil_Map->Img_Map, QPoint(0, 0)), rgb(248, 0, 0));
+        EXPECT_EQ(paintedAt(FUtil_Map->Img_Map, QPoint(48, 0)), rgb(248, 0, 0));
+        EXPECT_EQ(paintedAt(FUtil_Map->Img_Map, QPoint(49, 0)), rgb(0, 0, 248));
+        EXPECT_EQ(paintedAt(FUtil_Map->Img_Map, QPoint(8191, 0)), rgb(0, 0, 248));
+        EXPECT_EQ(paintedAt(FUtil_Map->Img_Map, QPoint(8191, 4095)), rgb(0, 0, 248));
+        EXPECT_EQ(paintedAt(FUtil_Map->Img_Map, QPoint(0, 1)), rgb(0, 0, 248));
+    }
 }
 
 TEST_F(MapUtility, PaletteReaderRefusesOtherKindsAndMakesTheSwatchesOnce)
@@ -281,7 +398,7 @@ TEST_F(MapUtility, ExtractPaletteShowsTheViewerInPaletteMode)
         EXPECT_EQ(FVer_Map->outerSize(), QSize(374, 416));
         EXPECT_TRUE(FVer_Map->Panel_Colores->isVisible());
         EXPECT_TRUE(FVer_Map->Guardar_Pal->isVisible());
-        EXPECT_TRUE(FVer_Map->Img->pixmap().isNull());
+        EXPECT_TRUE(FVer_Map->Img->picture().isNull());
         EXPECT_GT(FVer_Map->Guardar_Pal->y(), FVer_Map->findChild<QLabel*>("Color255")->geometry().bottom());
         EXPECT_EQ(FVer_Map->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
         const QStringList bad = captionsThatDoNotFit(FVer_Map);
@@ -305,8 +422,10 @@ TEST_F(MapUtility, ClickOnThePreviewShowsTheViewerInMapMode)
         EXPECT_EQ(FVer_Map->frameGeometry().size(), QSize(326, 224));
         EXPECT_EQ(FVer_Map->windowTitle(), "tiles.map (320x200, 8 bits)");
         EXPECT_FALSE(FVer_Map->Panel_Colores->isVisible());
-        EXPECT_EQ(FVer_Map->Img->pixmap().size(), QSize(320, 200));
+        EXPECT_EQ(FVer_Map->Img->picture().size, QSize(320, 200));
+        EXPECT_EQ(FVer_Map->Img->picture().rows.constBits(), FUtil_Map->Img_Map->picture().rows.constBits());
         EXPECT_EQ(FVer_Map->Img->size(), FVer_Map->size());
+        EXPECT_FALSE(FVer_Map->Scroller->horizontalScrollBar()->isVisible());
     });
     doubleClickInTree(FUtil_Map->Ficheros, file("nave.png", pngBytes(100, 50)));
     whileModal(FVer_Map, [] { QTest::mouseClick(FUtil_Map->Img_Map, Qt::LeftButton); }, [] {
@@ -314,6 +433,62 @@ TEST_F(MapUtility, ClickOnThePreviewShowsTheViewerInMapMode)
         EXPECT_EQ(FVer_Map->windowTitle(),
                   QString("nave.png (%1x%2)").arg(FVer_Map->Img->width() + 2).arg(FVer_Map->Img->height()));
     });
+}
+
+TEST_F(MapUtility, ViewerFitsASmallScreenAndScrollsThePicture)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    const int bar = FVer_Map->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    struct Case {
+        const char* name;
+        QSize map;
+        QSize frame;
+        bool hori, vert;   // the viewer's bars
+    };
+    const QSize room = available.size();
+    const Case cases[] = {
+        {"fits", QSize(320, 200), QSize(326, 224), false, false},
+        {"screen_wide", room - QSize(6, 24), room, false, false},
+        // Cut one way, the window grows the other way by the bar, which then covers no picture.
+        {"too_wide", QSize(room.width() + 100, 10), QSize(room.width(), 34 + bar), true, false},
+        {"too_high", QSize(10, room.height() + 100), QSize(16 + bar, room.height()), false, true},
+        {"4096_square", QSize(4096, 4096), room, true, true},
+    };
+    FUtil_Map->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray pixels(c.map.width() * c.map.height() * 2, '\0');
+        pixels[pixels.size() - 2] = '\x1F';   // the last pixel blue
+        doubleClickInTree(FUtil_Map->Ficheros,
+                          file(QString("%1.map").arg(c.name), map16(c.map.width(), c.map.height(), 1, "x", pixels)));
+        whileModal(FVer_Map, [] { QTest::mouseClick(FUtil_Map->Img_Map, Qt::LeftButton, {}, QPoint(1, 1)); }, [&] {
+            const QRect frame = FVer_Map->frameGeometry();
+            EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                                   << frame.height();
+            EXPECT_EQ(frame.size(), c.frame);
+            EXPECT_EQ(FVer_Map->outerSize(), frame.size());
+            QScrollBar* hori = FVer_Map->Scroller->horizontalScrollBar();
+            QScrollBar* vert = FVer_Map->Scroller->verticalScrollBar();
+            EXPECT_EQ(hori->isVisible(), c.hori);
+            EXPECT_EQ(vert->isVisible(), c.vert);
+            if (!c.hori && !c.vert) {
+                EXPECT_EQ(FVer_Map->Img->size(), FVer_Map->size());
+                return;
+            }
+            // The picture keeps its own size; the bars reach its last pixel.
+            EXPECT_EQ(FVer_Map->Img->size(), c.map);
+            hori->setValue(hori->maximum());
+            vert->setValue(vert->maximum());
+            QWidget* viewport = FVer_Map->Scroller->viewport();
+            const QPoint corner(std::min(viewport->width(), c.map.width()) - 1,
+                                std::min(viewport->height(), c.map.height()) - 1);
+            EXPECT_EQ(FVer_Map->Img->mapTo(viewport, QPoint(c.map.width() - 1, c.map.height() - 1)), corner);
+            EXPECT_EQ(paintedAt(viewport, corner), rgb(0, 0, 248));
+        });
+    }
+    saveScreenshot(FUtil_Map, "map_utility_4096");
 }
 
 TEST_F(MapUtility, SavePaletteWritesThePalFileOfTheLastPaletteRead)

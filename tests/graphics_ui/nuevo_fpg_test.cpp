@@ -13,6 +13,11 @@
 #include "support/temp_dir.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QListView>
+#include <QTimer>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -164,8 +169,7 @@ TEST_P(NuevoFpgSource, EightBitsCarriesTheSourcesPalette)
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_FALSE(window->isVisible());
     ASSERT_EQ(dialogs.calls.size(), 2u);
-    EXPECT_EQ(dialogs.calls[0].spec.filters.first(),
-              "Paletas, maps y fpgs (*.pal; *.map; *.fpg) (*.pal *map *.fpg)");
+    EXPECT_EQ(dialogs.calls[0].spec.filterCaptions.first(), "Paletas, maps y fpgs (*.pal; *.map; *.fpg)");
 }
 
 // testPalette()'s colour-range block holds A5 bytes: a PAL source carries it, the palette
@@ -181,6 +185,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + packingName(std::get<1>(info.param));
     });
+
+TEST_F(NuevoFpg, BrowseDialogShowsEachFilterTextOnceAndItsFiles)
+{
+    for (const char* name : {"a.pal", "bmap", "c.fpg", "d.txt", "e.map"})
+        dir.write(name, "x");
+    choose8Bits();
+    window->DAbrirFileName = dir.file("a.pal");
+    platform::setDialogService(nullptr);   // the program's own dialog
+    QStringList shown;
+    QStringList listed;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        auto* combo = d->findChild<QComboBox*>("fileTypeCombo");
+        auto* list = d->findChild<QListView*>("listView");
+        ASSERT_NE(combo, nullptr);
+        ASSERT_NE(list, nullptr);
+        listed.clear();
+        const QModelIndex root = list->rootIndex();
+        for (int r = 0; r < list->model()->rowCount(root); ++r)
+            listed << list->model()->index(r, 0, root).data().toString();
+        if (listed.size() < 4 && waited.elapsed() < 5000)
+            return;
+        for (int i = 0; i < combo->count(); ++i)
+            shown << combo->itemText(i);
+        d->reject();
+    });
+    poll.start(20);
+    QTest::mouseClick(window->Buscar, Qt::LeftButton);
+    platform::setDialogService(&dialogs);
+    EXPECT_EQ(shown, QStringList({"Paletas, maps y fpgs (*.pal; *.map; *.fpg)", "Paletas (*.pal)", "Maps (*.map)",
+                                  "Fpgs (*.fpg)"}));
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"a.pal", "bmap", "c.fpg", "e.map"}));
+}
 
 TEST_F(NuevoFpg, BrowseRefusesASixteenBitSourceAndKeepsTheField)
 {

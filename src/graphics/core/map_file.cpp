@@ -4,8 +4,12 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -22,6 +26,23 @@ qint64 readOrThrow(GzReader& r, char* buffer, qint64 count, const QString& path)
     return n;
 }
 
+// One compressed byte never inflates to more than 1032 bytes (deflate's greatest ratio).
+constexpr qint64 kDeflateMaxRatio = 1032;
+// The preview reads its pixels in blocks of this many bytes.
+constexpr qint64 kPreviewBlock = qint64(1) << 16;
+
+// The most bytes that the file's data can hold once inflated.
+qint64 dataBound(const QString& path)
+{
+    const qint64 size = QFileInfo(path).size();
+    if (!GzReader::looksCompressed(path))
+        return size;
+    return size > std::numeric_limits<qint64>::max() / kDeflateMaxRatio ? std::numeric_limits<qint64>::max()
+                                                                          : size * kDeflateMaxRatio;
+}
+
+constexpr qint64 pixelOffset(bool es8) { return es8 ? kMapPixels8Offset : kMapPixels16Offset; }
+
 } // namespace
 
 QString mapTooLargeMessage(int width, int height)
@@ -29,7 +50,7 @@ QString mapTooLargeMessage(int width, int height)
     return QStringLiteral("El map es demasiado grande (%1 x %2)").arg(width).arg(height);
 }
 
-MapPicture readMapPicture(const QString& path)
+MapPicture readMapPreview(const QString& path, const PixelRowsFor& rowsFor)
 {
     GzReader r(path);
     if (!r.isOpen())
@@ -44,7 +65,8 @@ MapPicture readMapPicture(const QString& path)
         m.Es8Bits = true;
     else if (h.Firma != kFirmaMap16)
         return m;
-    const qint64 count = qint64(h.Ancho) * h.Alto;
+    const int width = h.Ancho;
+    const qint64 count = qint64(width) * h.Alto;
     if (count > kMaxMapPixels)
         throw platform::Error(mapTooLargeMessage(h.Ancho, h.Alto));
 
@@ -53,31 +75,76 @@ MapPicture readMapPicture(const QString& path)
     char points[2];
     readOrThrow(r, points, 2, path);   // the control-point count; the pixels follow it
 
-    const int bpp = bytesPerPixel(m.Es8Bits);
-    QByteArray raw(count * bpp, Qt::Uninitialized);
-    const qint64 got = readOrThrow(r, raw.data(), raw.size(), path);
-    const qint64 complete = got / bpp;
-
-    m.pixels.resize(std::size_t(count));
-    const auto* data = reinterpret_cast<const unsigned char*>(raw.constData());
-    // The value 0 stands in until the first pixel is read.
-    Rgb last;
-    if (m.Es8Bits) {
-        Rgb lut[256];
+    Rgb lut[256];
+    if (m.Es8Bits)
         for (int i = 0; i < 256; ++i)
             lut[i] = paletteColour(m.palette[3 * i], m.palette[3 * i + 1], m.palette[3 * i + 2]);
-        last = lut[0];
-        for (qint64 i = 0; i < complete; ++i)
-            m.pixels[std::size_t(i)] = lut[data[i]];
-    } else {
-        last = pixel16Colour(0);
-        for (qint64 i = 0; i < complete; ++i)
-            m.pixels[std::size_t(i)] = pixel16Colour(std::uint16_t(data[2 * i] | data[2 * i + 1] << 8));
-    }
-    if (complete > 0)
-        last = m.pixels[std::size_t(complete - 1)];
-    std::fill(m.pixels.begin() + complete, m.pixels.end(), last);
+    // The value 0 stands in until the first pixel is read.
+    m.rest = m.Es8Bits ? lut[0] : pixel16Colour(0);
     m.status = MapPicture::Valid;
+    if (count == 0)
+        return m;
+
+    const int bpp = bytesPerPixel(m.Es8Bits);
+    const qint64 dataPixels = std::max<qint64>(0, dataBound(path) - pixelOffset(m.Es8Bits)) / bpp;
+    const int roomRows = int(std::min<qint64>(h.Alto, (dataPixels + width - 1) / width));
+    if (roomRows == 0)
+        return m;
+    const PixelRows room = rowsFor(width, roomRows);
+    if (!room.first)
+        throw platform::Error(mapTooLargeMessage(h.Ancho, h.Alto));
+
+    // Blocks of whole pixels, each converted into its rows as it arrives.
+    const qint64 wanted = qint64(roomRows) * width;
+    std::unique_ptr<unsigned char[]> block(new unsigned char[kPreviewBlock]);
+    qint64 done = 0;
+    while (done < wanted) {
+        const qint64 ask = std::min<qint64>(kPreviewBlock / bpp, wanted - done) * bpp;
+        const qint64 got = readOrThrow(r, reinterpret_cast<char*>(block.get()), ask, path) / bpp;
+        const unsigned char* in = block.get();
+        for (qint64 left = got; left > 0;) {
+            const int x = int(done % width);
+            const qint64 n = std::min<qint64>(left, width - x);
+            Rgb* out = room.first + (done / width) * room.stride + x;
+            if (m.Es8Bits)
+                for (qint64 i = 0; i < n; ++i)
+                    out[i] = lut[in[i]];
+            else
+                for (qint64 i = 0; i < n; ++i)
+                    out[i] = pixel16Colour(std::uint16_t(in[2 * i] | in[2 * i + 1] << 8));
+            in += n * bpp;
+            left -= n;
+            done += n;
+        }
+        if (got * bpp < ask)
+            break;
+    }
+    if (done > 0) {
+        const qint64 last = done - 1;
+        m.rest = room.first[(last / width) * room.stride + last % width];
+    }
+    // The row the data ends in is completed with the last value; the rows below stay untouched.
+    m.rows = int((done + width - 1) / width);
+    if (done % width != 0) {
+        Rgb* row = room.first + (done / width) * room.stride;
+        std::fill(row + done % width, row + width, m.rest);
+    }
+    return m;
+}
+
+MapPicture readMapPicture(const QString& path)
+{
+    std::vector<Rgb> pixels;
+    MapPicture m = readMapPreview(path, [&pixels](int width, int rows) {
+        pixels.resize(std::size_t(width) * std::size_t(rows));
+        return PixelRows{pixels.data(), width};
+    });
+    if (m.status == MapPicture::Valid) {
+        const std::size_t width = m.Cabecera->Ancho;
+        pixels.resize(std::size_t(m.rows) * width);
+        pixels.resize(width * m.Cabecera->Alto, m.rest);
+        m.pixels = std::move(pixels);
+    }
     return m;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,13 +24,30 @@ struct MapPicture {
     std::optional<TCabecera_Map> Cabecera;
     bool Es8Bits = false;
     PaletteBlock palette{};          // the file's own palette block (8-bit); Paleta is not touched
-    std::vector<Rgb> pixels;         // Ancho x Alto screen colours, rows top first
+    std::vector<Rgb> pixels;         // readMapPicture: Ancho x Alto screen colours, rows top first
+    // readMapPreview: the rows written into the caller's room, top first. Every pixel after them
+    // (and after the data's last pixel in the last of them) has the colour rest.
+    int rows = 0;
+    Rgb rest = rgb(0, 0, 0);
 };
 
-// Reads a MAP (plain or gzip) through zlib, reading at most the bytes the map needs. Data that ends
-// before the last pixel repeats the last value read (the value 0 before any); a missing palette is black.
-// Throws platform::Error: "Cannot open file \"%s\"." when the file cannot be opened, "Read error
-// in %s" on damaged data, and mapTooLargeMessage() when Ancho x Alto exceeds kMaxMapPixels.
+// Room for the preview's pixels: rows of Ancho screen colours, stride pixels apart.
+struct PixelRows {
+    Rgb* first = nullptr;
+    qsizetype stride = 0;
+};
+// Gives room for `rows` rows of `width` pixels: the rows the data can fill, never above Alto.
+using PixelRowsFor = std::function<PixelRows(int width, int rows)>;
+
+// Reads a MAP (plain or gzip) through zlib, reading at most the bytes the map needs, and decodes
+// its pixels straight into the room that rowsFor gives, asked once for the rows that the file's
+// data can fill (a plain file's size bounds them; a gzip file's size times deflate's greatest
+// ratio). Data that ends before the last pixel repeats the last value read (the value 0 before
+// any); a missing palette is black. Throws platform::Error: "Cannot open file \"%s\"." when the
+// file cannot be opened, "Read error in %s" on damaged data, and mapTooLargeMessage() when
+// Ancho x Alto exceeds kMaxMapPixels or rowsFor gives no room.
+MapPicture readMapPreview(const QString& path, const PixelRowsFor& rowsFor);
+// The same read with the whole picture in MapPicture::pixels.
 MapPicture readMapPicture(const QString& path);
 // "El map es demasiado grande (%1 x %2)".
 QString mapTooLargeMessage(int width, int height);

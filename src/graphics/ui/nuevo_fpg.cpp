@@ -114,9 +114,12 @@ void TFNuevo_Fpg::ModoClick()
 void TFNuevo_Fpg::BuscarClick()
 {
     platform::FileDialogSpec spec;
-    spec.filters = {QStringLiteral("Paletas, maps y fpgs (*.pal; *.map; *.fpg) (*.pal *map *.fpg)"),
-                    QStringLiteral("Paletas (*.pal)"), QStringLiteral("Maps (*.map)"),
-                    QStringLiteral("Fpgs (*.fpg)")};
+    // The first entry's text names its patterns in a form of its own; they are shown once.
+    spec.filters = {QStringLiteral("(*.pal *map *.fpg)"), QStringLiteral("(*.pal)"), QStringLiteral("(*.map)"),
+                    QStringLiteral("(*.fpg)")};
+    spec.filterCaptions = {QStringLiteral("Paletas, maps y fpgs (*.pal; *.map; *.fpg)"),
+                           QStringLiteral("Paletas (*.pal)"), QStringLiteral("Maps (*.map)"),
+                           QStringLiteral("Fpgs (*.fpg)")};
     spec.fileName = DAbrirFileName;
     spec.mustExist = true;
     if (const auto chosen = platform::dialogs().openFile(this, spec)) {

@@ -1,7 +1,9 @@
 #include "graphics/ui/utilidad_map.h"
 
 #include "graphics/core/map_file.h"
+#include "graphics/core/picture_fit.h"
 #include "graphics/ui/folder_tree.h"
+#include "graphics/ui/picture_view.h"
 #include "graphics/ui/ver_map.h"
 #include "platform/core/app_info.h"
 #include "tools/core/console_runner.h"
@@ -22,28 +24,39 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include <cstring>
+#include <cstdlib>
+#include <utility>
 
 TFUtil_Map* FUtil_Map = nullptr;
 
 namespace {
 
-// Preview thresholds: larger maps get scroll bars.
-constexpr int kPreviewWidth = 560;
-constexpr int kPreviewHeight = 525;
+// Room for the preview's rows in memory that the screen image then takes over: pages that the
+// data never fills are not touched.
+struct PreviewRoom {
+    void* data = nullptr;
+    int width = 0;
+    ~PreviewRoom() { std::free(data); }
 
-// Shows the pixels of a map at their own size.
-QPixmap pictureOf(const MapPicture& m)
-{
-    const int w = m.Cabecera->Ancho;
-    const int h = m.Cabecera->Alto;
-    if (w == 0 || h == 0)
-        return QPixmap();
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(img.scanLine(y), m.pixels.data() + std::size_t(y) * std::size_t(w), std::size_t(w) * 4);
-    return QPixmap::fromImage(img);
-}
+    PixelRows give(int w, int rows)
+    {
+        width = w;
+        data = std::malloc(std::size_t(w) * std::size_t(rows) * sizeof(Rgb));
+        return PixelRows{static_cast<Rgb*>(data), w};
+    }
+    // The first `rows` rows as the screen image, without copying them.
+    QImage take(int rows)
+    {
+        if (!data || rows == 0)
+            return QImage();
+        void* kept = std::realloc(data, std::size_t(width) * std::size_t(rows) * sizeof(Rgb));
+        if (kept)
+            data = kept;
+        void* owned = std::exchange(data, nullptr);
+        return QImage(static_cast<uchar*>(owned), width, rows, qsizetype(width) * qsizetype(sizeof(Rgb)),
+                      QImage::Format_RGB32, [](void* p) { std::free(p); }, owned);
+    }
+};
 
 } // namespace
 
@@ -76,10 +89,9 @@ TFUtil_Map::TFUtil_Map(QWidget* parent) : QDialog(parent)
     Area = new QWidget(client);
     Area->setObjectName(QStringLiteral("Area"));
     Area->setGeometry(QRect(QPoint(scaleX(230), 0), QPoint(scaleX(788) - 1, scaleY(528) - 1)));
-    Img_Map = new QLabel(Area);
+    Img_Map = new PictureView(Area);
     Img_Map->setObjectName(QStringLiteral("Img_Map"));
     Img_Map->setCursor(Qt::PointingHandCursor);
-    Img_Map->setScaledContents(true);
     Img_Map->setGeometry(scaleX(232) - scaleX(230), 0, scaleX(553), scaleY(525));
     Img_Map->installEventFilter(this);
 
@@ -139,7 +151,9 @@ void TFUtil_Map::FicherosDblClick()
         const QImage img = reader.read();
         if (img.isNull())
             throw platform::Error(QStringLiteral("%1: %2").arg(path, reader.errorString()));
-        Img_Map->setPixmap(QPixmap::fromImage(img));
+        resetScrollBars();
+        Img_Map->setPicture(PreviewPicture{img, img.size()});
+        showScrollBarsFor(img.size());
         Img_Map->resize(img.size());
         Img_Map->show();
     } else {
@@ -149,25 +163,33 @@ void TFUtil_Map::FicherosDblClick()
     Estado.Archivo_Actual = path;
 }
 
-void TFUtil_Map::Cargar_Map(const QString& path)
+void TFUtil_Map::resetScrollBars()
 {
     Scroll_Vert->setValue(0);
     Scroll_Vert->hide();
     Scroll_Hori->setValue(0);
     Scroll_Hori->hide();
+}
+
+void TFUtil_Map::showScrollBarsFor(QSize picture)
+{
+    const ScrollRanges r = scrollRanges(picture, Area->size());
+    Scroll_Vert->setMaximum(r.vertical);
+    Scroll_Vert->setVisible(r.vertical > 0);
+    Scroll_Hori->setMaximum(r.horizontal);
+    Scroll_Hori->setVisible(r.horizontal > 0);
+}
+
+void TFUtil_Map::Cargar_Map(const QString& path)
+{
+    resetScrollBars();
     Img_Map->clear();
 
-    const MapPicture m = readMapPicture(path);
+    PreviewRoom room;
+    const MapPicture m = readMapPreview(path, [&room](int width, int rows) { return room.give(width, rows); });
     if (m.Cabecera) {
         Cabecera = *m.Cabecera;
-        if (Cabecera.Alto > kPreviewHeight) {
-            Scroll_Vert->setMaximum(Cabecera.Alto - kPreviewHeight);
-            Scroll_Vert->show();
-        }
-        if (Cabecera.Ancho > kPreviewWidth) {
-            Scroll_Hori->setMaximum(Cabecera.Ancho - kPreviewWidth);
-            Scroll_Hori->show();
-        }
+        showScrollBarsFor(QSize(Cabecera.Ancho, Cabecera.Alto));
         Img_Map->resize(Cabecera.Ancho, Cabecera.Alto);
     }
     Img_Map->hide();
@@ -180,7 +202,7 @@ void TFUtil_Map::Cargar_Map(const QString& path)
         Activar_Menus(true, true, true, false, true);
     else
         Activar_Menus(false, true, true, false, true);
-    Img_Map->setPixmap(pictureOf(m));
+    Img_Map->setPicture(PreviewPicture{room.take(m.rows), QSize(Cabecera.Ancho, Cabecera.Alto), m.rest});
     Img_Map->show();
 }
 
@@ -192,7 +214,7 @@ void TFUtil_Map::Scroll_VertChange()
 
 void TFUtil_Map::Scroll_HoriChange()
 {
-    // The preview area begins at 230; the bar moves the picture from there.
+    // The picture starts at the area's left edge; the bar moves it from there.
     Img_Map->move(-Scroll_Hori->value(), Img_Map->y());
     Ficheros->setFocus(Qt::OtherFocusReason);
 }

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QScrollBar;
+class PictureView;
 
 class TFUtil_Map : public QDialog {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
     QAction* Salir1 = nullptr;
     FolderTree* Ficheros = nullptr;
     QWidget* Area = nullptr;           // clips the preview right of the tree
-    QLabel* Img_Map = nullptr;
+    PictureView* Img_Map = nullptr;   // the picture at its own size, moved by the bars
     QScrollBar* Scroll_Vert = nullptr;
     QScrollBar* Scroll_Hori = nullptr;
 
@@ -74,6 +75,10 @@ protected:
 
 private:
     void Crear_Colores();
+    // The bars back at 0 and hidden; then shown with the range that reaches the picture's edges
+    // when it is larger than the area that shows it.
+    void resetScrollBars();
+    void showScrollBarsFor(QSize picture);
     void convert(const QString& sw, const QString& success, const QString& failure);
 };
 

@@ -4,7 +4,8 @@
 #include <QDialog>
 #include <QSize>
 
-class QLabel;
+class PictureView;
+class QScrollArea;
 class QPushButton;
 class QWidget;
 
@@ -16,7 +17,8 @@ class TFVer_Map : public QDialog {
 public:
     explicit TFVer_Map(QWidget* parent = nullptr);
 
-    QLabel* Img = nullptr;             // fills the client area, picture stretched to it
+    QScrollArea* Scroller = nullptr;   // the client area; scrolls Img only where the screen cuts the window
+    PictureView* Img = nullptr;        // the picture, stretched to the client area
     QWidget* Panel_Colores = nullptr;  // above Img; carries the swatches and Guardar_Pal
     QPushButton* Guardar_Pal = nullptr;
 
@@ -30,7 +32,8 @@ public:
 
     // Border of the next showing: sizeable for map mode, fixed for palette mode.
     void setSizeable(bool sizeable);
-    // The outer size last set: the window's frame size, given the platform's frame.
+    // The outer size last set: the window's frame size, given the platform's frame. A size that
+    // does not fit the screen's available area is cut to it.
     QSize outerSize() const { return outer_; }
 
 protected:
@@ -38,7 +41,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void setOuterSize(QSize outer);
+    // Sets the outer size, cut to the screen's available area; false when it had to be cut.
+    bool setOuterSize(QSize wanted);
+    void scrollPicture(bool scroll);
     QSize outer_;
     bool sizeable_ = true;
 };

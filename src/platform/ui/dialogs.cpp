@@ -7,13 +7,30 @@ namespace platform {
 
 namespace {
 
+// The patterns of a filter: the text in its last parentheses, or the whole filter.
+QString filterPatterns(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    return open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+}
+
 void prepare(QFileDialog& d, const FileDialogSpec& spec)
 {
     d.setWindowTitle(spec.title);
-    d.setNameFilters(spec.filters);
-    if (!spec.filters.isEmpty())
-        d.selectNameFilter(spec.filters.first());
-    d.setOption(QFileDialog::DontUseNativeDialog, false);
+    QStringList filters = spec.filters;
+    const bool captioned = !spec.filterCaptions.isEmpty() && spec.filterCaptions.size() == filters.size();
+    if (captioned) {
+        // Each filter shows its caption alone: the dialog's own view hides the parentheses that
+        // it reads the patterns from (a native dialog would show a text of its own making).
+        for (qsizetype i = 0; i < filters.size(); ++i)
+            filters[i] = spec.filterCaptions[i] + QStringLiteral(" (") + filterPatterns(filters[i]) + QLatin1Char(')');
+    }
+    d.setOption(QFileDialog::DontUseNativeDialog, captioned);
+    d.setOption(QFileDialog::HideNameFilterDetails, captioned);
+    d.setNameFilters(filters);
+    if (!filters.isEmpty())
+        d.selectNameFilter(filters.first());
     d.setOption(QFileDialog::ReadOnly, false);
     if (!spec.fileName.isEmpty()) {
         QFileInfo fi(spec.fileName);

@@ -11,6 +11,9 @@ namespace platform {
 struct FileDialogSpec {
     QString title;
     QStringList filters;      // "Prgs (*.prg)" ...; the first one is chosen
+    // The text each filter shows, when it is not the filter as written: filters[i] then gives
+    // only the patterns, in its last parentheses, and filterCaptions[i] is shown instead.
+    QStringList filterCaptions;
     QString fileName;         // proposed file (full path or bare name)
     QString directory;        // initial folder when fileName has none
     QString defaultSuffix;    // added to a name typed without an extension
