@@ -8,8 +8,10 @@
 #include "support/setup_fixture.h"
 #include "support/temp_dir.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,6 +32,8 @@ public:
     {
         done += bytes;
         advances << bytes;
+        if (slowAdvance)
+            QThread::msleep(1);
     }
     void processPending() override { ++polls; }
     bool cancelRequested() override { return cancelAfter >= 0 && done >= cancelAfter; }
@@ -37,6 +41,7 @@ public:
     QStringList steps, files;
     QList<qint64> advances;
     qint64 total = -1, done = 0, polls = 0, cancelAfter = -1;
+    bool slowAdvance = false;
 };
 
 class SetupWriter : public ::testing::Test {
@@ -160,7 +165,7 @@ TEST_F(SetupWriter, EmptyOptionalFieldsKeepTheirPlaceholders)
     EXPECT_FALSE(progress.steps.contains("Escribiendo icono"));
 }
 
-TEST_F(SetupWriter, CopiesWholeBlocksThenSingleBytesLookingForCancelBeforeEach)
+TEST_F(SetupWriter, CopiesWholeBlocksThenTheRestLookingAtTheWindowAFewDozenTimesASecond)
 {
     SetupValues v;
     v.rows = {{"\\a", source("a", QByteArray(8192, 'a'))},
@@ -169,13 +174,29 @@ TEST_F(SetupWriter, CopiesWholeBlocksThenSingleBytesLookingForCancelBeforeEach)
               {"\\d", source("d", "")}};
     v.mainFile = "\\a";
     ASSERT_TRUE(writeSetupProgram(v, image, out, progress));
-    // One look before the patching, then one before every block and every byte.
-    EXPECT_EQ(progress.polls, 1 + 8192 + 1 + 2);
-    EXPECT_EQ(progress.advances.count(8193), 2);
-    EXPECT_EQ(progress.advances.count(1), 8192 + 1);
+    // One look before the patching and one before the first block; a copy this short needs no
+    // other. The bars get whole blocks, then each file's rest in one piece.
+    EXPECT_EQ(progress.polls, 2);
+    EXPECT_EQ(progress.advances, (QList<qint64>{8192, 8193, 8193, 1}));
     const QByteArray written = readFile(out);
     EXPECT_EQ(written.right(8192 + 8193 + 8194),
               QByteArray(8192, 'a') + QByteArray(8193, 'b') + QByteArray(8194, 'c'));
+}
+
+TEST_F(SetupWriter, ALongCopyLooksAtTheWindowByTimeNotByBlock)
+{
+    // 400 blocks, each taking at least a millisecond for the window to show.
+    SetupValues v = oneFile();
+    v.rows = {{"\\big", source("big", QByteArray(400 * 8193, 'x'))}};
+    v.mainFile = "\\big";
+    progress.slowAdvance = true;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(writeSetupProgram(v, image, out, progress));
+    const qint64 looks = progress.polls - 1;
+    EXPECT_GE(looks, 1 + 400 / kSetupLookInterval / 2) << "the window is looked at while the copy runs";
+    EXPECT_LE(looks, 2 + clock.elapsed() / kSetupLookInterval) << "no more than every kSetupLookInterval ms";
+    EXPECT_LT(looks, 400);
 }
 
 TEST_F(SetupWriter, CancelOnTheFirstBlockLeavesNothingAndAnExistingFileSurvives)
@@ -208,6 +229,48 @@ TEST_F(SetupWriter, AMissingSourceLeavesNoOutput)
     }
     EXPECT_EQ(readFile(out), "old");
     EXPECT_TRUE(progress.steps.isEmpty());
+}
+
+// What the builder refuses when a picture or an icon is chosen, the writer refuses when it
+// copies them: a path typed into the picture field, a file changed since it was chosen.
+TEST_F(SetupWriter, APictureOrIconThatFailsTheChoosingCheckIsRefusedWithItsMessage)
+{
+    const QByteArray bitmap = testsupport::bitmapFile(116, 290, 8, 3);
+    const QByteArray icon = testsupport::iconFile({testsupport::iconImage(32, 32, 4, 5)});
+    QByteArray longer = bitmap + "x";
+    QByteArray otherPicture = testsupport::bitmapFile(116, 290, 8, 3);
+    otherPicture[22] = 1;   // 116 x 257 rows
+    const struct {
+        const char* what;
+        QByteArray picture, icon;
+        const char* message;
+    } cases[] = {
+        {"34718 bytes of anything", QByteArray(setup::kPictureSize, 'p'), icon, "La imagen tiene que ser de 116x290·256 colores (34718 bytes)"},
+        {"a longer file", longer, icon, "La imagen tiene que ser de 116x290·256 colores (34718 bytes)"},
+        {"another height", otherPicture, icon, "La imagen tiene que ser de 116x290·256 colores (34718 bytes)"},
+        {"a 24-bit picture", testsupport::bitmapFile(116, 290, 24), icon, "La imagen tiene que ser de 116x290·256 colores (34718 bytes)"},
+        {"766 bytes of anything", bitmap, QByteArray(setup::kIconFileSize, 'i'), "El icono tiene que ser de 32x32·16 colores (766 bytes)"},
+        {"an icon of 16 x 16", bitmap, testsupport::iconFile({testsupport::iconImage(16, 16, 4, 5)}), "El icono tiene que ser de 32x32·16 colores (766 bytes)"},
+        {"an icon grown by a byte", bitmap, icon + "x", "El icono tiene que ser de 32x32·16 colores (766 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetupValues v = oneFile();
+        v.picture = dir.write("p.bmp", c.picture);
+        v.icon = dir.write("i.ico", c.icon);
+        try {
+            writeSetupProgram(v, image, out, progress);
+            ADD_FAILURE() << "written";
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_TRUE(progress.steps.isEmpty());
+    }
+    SetupValues v = oneFile();
+    v.picture = dir.write("p.bmp", bitmap);
+    v.icon = dir.write("i.ico", icon);
+    EXPECT_TRUE(writeSetupProgram(v, image, out, progress));
 }
 
 struct RefusalCase {
@@ -254,6 +317,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"main_file_of_101_bytes", [](SetupValues& v, testsupport::TempDir&) {
                         v.rows[0].target = "\\" + QString(101, 'm');
                         v.mainFile = v.rows[0].target;
+                    }},
+        RefusalCase{"start_menu_folder_ending_in_a_backslash",
+                    [](SetupValues& v, testsupport::TempDir&) { v.startMenu = "Juegos\\"; }},
+        RefusalCase{"start_menu_folder_with_a_slash",
+                    [](SetupValues& v, testsupport::TempDir&) { v.startMenu = "Juegos/Arcade"; }},
+        RefusalCase{"start_menu_folder_dot_dot", [](SetupValues& v, testsupport::TempDir&) { v.startMenu = ".."; }},
+        RefusalCase{"start_menu_folder_from_the_root",
+                    [](SetupValues& v, testsupport::TempDir&) { v.startMenu = "\\abs"; }},
+        RefusalCase{"name_with_a_slash", [](SetupValues& v, testsupport::TempDir&) { v.name = "AC/DC Tribute"; }},
+        RefusalCase{"name_with_a_backslash", [](SetupValues& v, testsupport::TempDir&) { v.name = "a\\b"; }},
+        RefusalCase{"a_file_that_is_another_files_folder", [](SetupValues& v, testsupport::TempDir&) {
+                        v.rows.append({"\\juego.exe\\datos", v.rows[0].source});
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 

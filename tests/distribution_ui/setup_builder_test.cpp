@@ -11,7 +11,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -84,6 +89,41 @@ TEST_F(BuilderTest, AddFileShowsSizeTextsAndChoosesTheFirstMainFile)
     }
     EXPECT_EQ(mainEntries(), captions());
     EXPECT_EQ(mainFile(), "\\f0.bin");
+}
+
+// The three columns fit the list, so it never scrolls sideways, and the size of a 200 MB file
+// shows whole.
+TEST_F(BuilderTest, TheFileListsColumnsFitItsWidthAndASizeShowsWhole)
+{
+    QFile big(dir.file("grande.dat"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(qint64(200) * 1000 * 1000));   // sparse
+    big.close();
+    QStringList paths{big.fileName()};
+    for (int i = 0; i < 30; ++i)   // enough rows for a vertical scroll bar
+        paths << dir.write(QStringLiteral("f%1.dat").arg(i), "x");
+    dialogs.chooseFiles(paths);
+    b->PageControl1->setCurrentWidget(b->Archivos);
+    QTest::mouseClick(b->Button2, Qt::LeftButton);
+    b->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(b));
+    QApplication::processEvents();
+
+    QTreeWidget* list = b->Lista;
+    ASSERT_EQ(list->topLevelItem(0)->text(2), "195312kb");
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
+    // The Part's proportions between the first two columns.
+    EXPECT_NEAR(double(list->columnWidth(1)) / list->columnWidth(0), 1.96, 0.05);
+    // Room for the text and the margins the style leaves on both sides of it.
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    EXPECT_GE(list->columnWidth(2), list->fontMetrics().horizontalAdvance("195312kb") + margins);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c)) << "the title of column " << c;
+    const QString shots = qEnvironmentVariable("KESTRUNE_SCREENSHOTS");
+    if (!shots.isEmpty())
+        b->grab().save(QDir(shots).filePath("builder_files_200mb.png"));
 }
 
 // One step of a file-list sequence, driven through the window's buttons.

@@ -2,6 +2,7 @@
 
 #include "support/bitmap_fixtures.h"
 #include "support/caption_fit.h"
+#include "shared/picture_place.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,10 +35,34 @@ protected:
         EXPECT_TRUE(ran);
         EXPECT_FALSE(preview->isVisible());
     }
-    QImage picture() const { return preview->PImagen->pixmap().toImage().convertToFormat(QImage::Format_RGB32); }
-    QImage builtIn() const
+    QImage picture() const { return preview->PImagen->pixmap().toImage().convertToFormat(QImage::Format_ARGB32); }
+    // Where the setup program draws its picture in the same place.
+    QRect drawn() const
     {
-        return QImage(":/distribution/bmpinst.bmp").convertToFormat(QImage::Format_RGB32);
+        return setup::picturePlace(QRect(QPoint(0, 0), preview->PImagen->size()), QSize(116, 290));
+    }
+    // The picture fills the whole place it is drawn into, scaled by one factor, centred; nothing
+    // is drawn around it.
+    void expectDrawnAsTheSetupProgramDraws()
+    {
+        const QImage shown = picture();
+        ASSERT_EQ(shown.size(), preview->PImagen->size());
+        const QRect r = drawn();
+        EXPECT_NEAR(double(r.width()) / 116, double(r.height()) / 290, 0.01) << "one factor both ways";
+        EXPECT_LE(std::abs(r.left() - (shown.width() - 1 - r.right())), 1) << "centred across";
+        EXPECT_LE(std::abs(r.top() - (shown.height() - 1 - r.bottom())), 1) << "centred down";
+        for (const QPoint p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()})
+            EXPECT_EQ(qAlpha(shown.pixel(p)), 255) << p.x() << "," << p.y();
+        if (r.left() > 0)
+            EXPECT_EQ(qAlpha(shown.pixel(r.left() - 1, r.center().y())), 0) << "nothing beside the picture";
+        if (r.top() > 0)
+            EXPECT_EQ(qAlpha(shown.pixel(r.center().x(), r.top() - 1)), 0) << "nothing above the picture";
+    }
+    // The colour shown at a point of the 116 x 290 picture.
+    QRgb shownAt(double x, double y) const
+    {
+        const QRect r = drawn();
+        return picture().pixel(r.left() + int(x * r.width() / 116), r.top() + int(y * r.height() / 290)) | 0xFF000000u;
     }
     // Screenshots for looking at, when KESTRUNE_SCREENSHOTS names a folder.
     void screenshot(QWidget* w, const QString& name)
@@ -63,8 +88,7 @@ TEST_F(SetupPreview, ShowsTheBuildersValuesAsTheSetupProgramWill)
         EXPECT_EQ(preview->PedRuta->text(), "~/Juegos/Mi juego/");
         EXPECT_EQ(preview->PNArchivos->text(), "Archivos totales:    3");
         EXPECT_EQ(preview->PEspacio->text(), "Espacio requerido: 15 bytes");
-        EXPECT_EQ(picture().size(), QSize(116, 290));
-        EXPECT_EQ(picture(), builtIn());
+        expectDrawnAsTheSetupProgramDraws();
         // Its check boxes stay as the builder has them; Install and "..." do nothing.
         QTest::mouseClick(preview->PCheckEscritorio, Qt::LeftButton);
         QTest::mouseClick(preview->PCheckInicio, Qt::LeftButton);
@@ -90,28 +114,44 @@ TEST_F(SetupPreview, WithNoRowsAndNoCaption)
     });
 }
 
-TEST_F(SetupPreview, ThePictureIsCutAt116x290AndTheBuiltInOneComesBack)
+TEST_F(SetupPreview, ThePictureIsCutAt116x290ThenDrawnAsTheSetupProgramDrawsIt)
 {
-    // A larger picture shows unscaled from its top-left corner.
+    // The preview is the setup window at this font's scale, which is not the same both ways.
+    EXPECT_NE(double(preview->PImagen->width()) / 116, double(preview->PImagen->height()) / 290);
+
+    // A larger picture is cut at 116 x 290 from its top-left corner: four quarters of that part.
     QImage big(300, 400, QImage::Format_RGB32);
     big.fill(Qt::blue);
-    big.setPixel(0, 0, qRgb(255, 0, 0));
-    big.setPixel(115, 289, qRgb(0, 255, 0));
+    for (int y = 0; y < 145; ++y)
+        for (int x = 0; x < 58; ++x) {
+            big.setPixel(x, y, qRgb(255, 0, 0));
+            big.setPixel(x + 58, y + 145, qRgb(0, 255, 0));
+        }
     const QString bigPath = dir.file("big.png");
     ASSERT_TRUE(big.save(bigPath));
     b->edImagen->setText(bigPath);
     previewWhile([&] {
-        EXPECT_EQ(picture().size(), QSize(116, 290));
-        EXPECT_EQ(picture().pixel(0, 0), qRgb(255, 0, 0));
-        EXPECT_EQ(picture().pixel(115, 289), qRgb(0, 255, 0));
+        expectDrawnAsTheSetupProgramDraws();
+        EXPECT_EQ(shownAt(29, 72), qRgb(255, 0, 0));
+        EXPECT_EQ(shownAt(87, 217), qRgb(0, 255, 0));
+        EXPECT_EQ(shownAt(87, 72), qRgb(0, 0, 255));
+        EXPECT_EQ(shownAt(29, 217), qRgb(0, 0, 255));
     });
     const QString bmp = dir.write("p.bmp", testsupport::bitmapFile(116, 290, 8));
     b->edImagen->setText(bmp);
-    previewWhile([&] { EXPECT_EQ(picture(), QImage(bmp).convertToFormat(QImage::Format_RGB32)); });
+    previewWhile([&] {
+        expectDrawnAsTheSetupProgramDraws();
+        screenshot(preview, "preview_picture.png");
+    });
+    const QImage bitmapDrawn = picture();
     b->edImagen->clear();
-    previewWhile([&] { EXPECT_EQ(picture(), builtIn()); });
+    previewWhile([&] {
+        expectDrawnAsTheSetupProgramDraws();
+        EXPECT_NE(picture(), bitmapDrawn);
+    });
+    const QImage first = picture();
     b->edImagen->setText(dir.file("gone.bmp"));
-    previewWhile([&] { EXPECT_EQ(picture(), builtIn()); });
+    previewWhile([&] { EXPECT_EQ(picture(), first) << "the built-in picture again"; });
 }
 
 TEST_F(SetupPreview, AnUnreadablePictureOrSourceIsAnErrorAndNoPreview)

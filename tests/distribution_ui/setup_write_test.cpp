@@ -2,6 +2,8 @@
 
 #include "distribution/ui/carried_tesmor.h"
 #include "shared/setup_layout.h"
+#include "support/bitmap_fixtures.h"
+#include "support/pe_fixtures.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -80,6 +82,77 @@ TEST_F(SetupWrite, WhatTheFormatCannotHoldIsRefusedBeforeTheDialog)
     EXPECT_EQ(prompts.shown[0].text, "El titulo de la ventana ocupa 200 bytes, y el instalador admite 100");
     EXPECT_EQ(dialogs.calls.size(), 1u);
     EXPECT_FALSE(progress->isVisible());
+}
+
+// Values that the setup program would refuse as damaged are refused here, before the dialog,
+// naming the field.
+TEST_F(SetupWrite, ValuesTheSetupProgramRefusesAreRefusedBeforeTheDialogNamingTheField)
+{
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"Juegos\\", "La carpeta del menu de inicio no vale para el instalador: la ruta tiene una parte vacia"},
+        {"Juegos/Arcade", "La carpeta del menu de inicio no vale para el instalador: la ruta contiene \"/\""},
+        {"..", "La carpeta del menu de inicio no vale para el instalador: la ruta contiene \"..\""},
+        {"\\abs", "La carpeta del menu de inicio no vale para el instalador: la ruta tiene una parte vacia"},
+    };
+    addFiles({{"a.exe", 3}});
+    b->edNombre->setText("Juego");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        b->edInicio->setText(c.typed);
+        prompts.answer(platform::ButtonOk);
+        clickCreate();
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text, c.message);
+        EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
+        prompts.shown.clear();
+    }
+    b->edInicio->setText("Juegos");
+    for (const char* name : {"AC/DC Tribute", "a\\b"}) {
+        SCOPED_TRACE(name);
+        b->edNombre->setText(name);
+        prompts.answer(platform::ButtonOk);
+        clickCreate();
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_TRUE(prompts.shown[0].text.startsWith("El nombre del juego no vale para el instalador: "))
+            << prompts.shown[0].text.toStdString();
+        prompts.shown.clear();
+    }
+    EXPECT_EQ(dialogs.calls.size(), 1u) << "the save dialog never opened";
+    EXPECT_FALSE(progress->isVisible());
+}
+
+// A picture typed into the picture field, and an icon changed since it was chosen, are refused
+// when the setup program is written, with the messages of choosing them; nothing is written.
+TEST_F(SetupWrite, APictureOrIconThatChangedIsRefusedAtWritingTime)
+{
+    addFiles({{"a.exe", 3}});
+    QDir().mkpath(dir.file("out"));
+    b->edImagen->setText(dir.write("typed.bmp", QByteArray(40000, 'p')));
+    dialogs.choose(out());
+    prompts.answer(platform::ButtonOk);
+    clickCreate();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, QString::fromUtf8("La imagen tiene que ser de 116x290\xc2\xb7" "256 colores (34718 bytes)"));
+    EXPECT_FALSE(QFileInfo::exists(out()));
+
+    b->edImagen->clear();
+    const QString icon = dir.write("i.ico", testsupport::iconFile({testsupport::iconImage(32, 32, 4, 5)}));
+    dialogs.choose(icon);
+    b->PageControl1->setCurrentWidget(b->Datos);
+    QTest::mouseClick(b->Img_Icono, Qt::LeftButton, {}, QPoint(16, 16));
+    ASSERT_EQ(b->RutaIcono, icon);
+    dir.write("i.ico", testsupport::iconFile({testsupport::iconImage(32, 32, 8, 5)}));   // 256 colours now
+    dialogs.choose(out());
+    prompts.answer(platform::ButtonOk);
+    clickCreate();
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].text, QString::fromUtf8("El icono tiene que ser de 32x32\xc2\xb7" "16 colores (766 bytes)"));
+    EXPECT_FALSE(QFileInfo::exists(out()));
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(b->isEnabled());
 }
 
 TEST_F(SetupWrite, ACancelledSaveDialogWritesNothing)

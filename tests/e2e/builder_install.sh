@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The setup builder, driven offscreen, writes a game's setup program from the carried Tesmor
 # image; the setup program runs under Xvfb and installs the game: the files byte for byte, the
-# two desktop entries valid, the game started in its folder.
+# two desktop entries valid, the game started in its folder. Before that the builder refuses a
+# start-menu folder that the setup program would refuse ("Juegos\"), before its save dialog.
 source "$(dirname "$0")/lib.sh"
 builder_setup=$1
 

@@ -32,6 +32,9 @@ public:
     std::deque<QStringList> files;
     QString save;
     bool failed = false;
+    int saveDialogs = 0;
+    QStringList refusals;   // messages expected now, instead of a failure
+    bool expectRefusal = false;
 
     std::optional<QString> openFile(QWidget*, const platform::FileDialogSpec&) override { return std::nullopt; }
     std::optional<QStringList> openFiles(QWidget*, const platform::FileDialogSpec&) override
@@ -42,10 +45,18 @@ public:
         files.pop_front();
         return f;
     }
-    std::optional<QString> saveFile(QWidget*, const platform::FileDialogSpec&) override { return save; }
+    std::optional<QString> saveFile(QWidget*, const platform::FileDialogSpec&) override
+    {
+        ++saveDialogs;
+        return save;
+    }
     std::optional<QString> existingDirectory(QWidget*, const QString&, const QString&) override { return std::nullopt; }
     int ask(const platform::Prompt& p) override
     {
+        if (expectRefusal) {
+            refusals << p.text;
+            return platform::ButtonOk;
+        }
         std::fprintf(stderr, "message: %s\n", qPrintable(p.text));
         failed = true;
         return platform::ButtonOk;
@@ -115,6 +126,24 @@ int main(int argc, char** argv)
     rename(b, 1, QStringLiteral("\\datos\\nivel1.map"));
     b->Archivo_Principal->setFocus();
     QTest::keyClick(b->Archivo_Principal, Qt::Key_Home);
+
+    // A start-menu folder the setup program would refuse: refused here, naming the field, before
+    // the save dialog; nothing is written. Then the folder as it should be.
+    {
+        b->PageControl1->setCurrentWidget(b->Datos);
+        type(b->edInicio, QStringLiteral("Juegos\\"));
+        answers.expectRefusal = true;
+        QTest::mouseClick(b->Crear_Inst, Qt::LeftButton);
+        answers.expectRefusal = false;
+        if (answers.refusals.size() != 1 || !answers.refusals[0].startsWith(QStringLiteral("La carpeta del menu de inicio"))
+            || answers.saveDialogs != 0 || QFileInfo::exists(answers.save)) {
+            std::fprintf(stderr, "the start-menu folder \"Juegos\\\" was not refused before the save dialog: %s\n",
+                         qPrintable(answers.refusals.join(QStringLiteral(" | "))));
+            return 1;
+        }
+        type(b->edInicio, QStringLiteral("Juegos"));
+        b->PageControl1->setCurrentWidget(b->Archivos);
+    }
 
     QTest::mouseClick(b->Crear_Inst, Qt::LeftButton);
     const bool written = QFileInfo(answers.save).isExecutable();

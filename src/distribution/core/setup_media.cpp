@@ -30,3 +30,10 @@ QByteArray setupIconFile(const QByteArray& image)
     qToLittleEndian<quint32>(quint32(setup::kIconFileImage), h + 18);
     return f + image;
 }
+
+QString setupPictureMessage()
+{
+    return QString::fromUtf8("La imagen tiene que ser de 116x290·256 colores (34718 bytes)");
+}
+
+QString setupIconMessage() { return QString::fromUtf8("El icono tiene que ser de 32x32·16 colores (766 bytes)"); }

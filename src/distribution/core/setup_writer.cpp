@@ -1,10 +1,13 @@
 #include "distribution/core/setup_writer.h"
 
 #include "distribution/core/file_length.h"
+#include "distribution/core/setup_media.h"
 #include "platform/core/error.h"
+#include "shared/setup_check.h"
 #include "shared/setup_layout.h"
 #include "shared/setup_package.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -48,6 +51,29 @@ std::vector<TextStep> textSteps(const SetupValues& v)
 }
 
 [[noreturn]] void refuse(const QString& text) { throw platform::Error(text); }
+
+// The builder's field behind a slot that names a file.
+QString fieldOf(Slot s)
+{
+    switch (s) {
+    case Slot::ArchivoPrincipal:
+        return QStringLiteral("El archivo principal");
+    case Slot::CarpetaMenuInicio:
+        return QStringLiteral("La carpeta del menu de inicio");
+    case Slot::NombreAccesoDirecto:
+        return QStringLiteral("El nombre del juego");
+    default:
+        return QString::fromLatin1(setup::slotSpec(s).name);
+    }
+}
+
+// The image with its text slots patched as the writer patches them.
+void patchTexts(QByteArray& image, const setup::LayoutPlace& place, const std::vector<TextStep>& steps)
+{
+    for (const TextStep& s : steps)
+        if (s.written)
+            setup::writeTextSlot(image, place, s.slot, s.value);
+}
 
 // The first size bytes of a file (fewer when it is shorter).
 QByteArray readStart(const QString& path, qint64 size)
@@ -145,19 +171,34 @@ QFileDevice::Permissions withExecuteBits(QFileDevice::Permissions p)
 
 void checkSetupValues(const SetupValues& v, const QByteArray& image)
 {
-    setup::locateLayout(image);
+    const setup::LayoutPlace place = setup::locateLayout(image);
     if (v.rows.size() > setup::kMaxPackageFiles)
         refuse(QStringLiteral("El instalador admite como maximo %1 archivos, y la lista tiene %2")
                    .arg(setup::kMaxPackageFiles).arg(v.rows.size()));
-    for (const SetupRow& row : v.rows)
-        if (const auto why = setup::packageNameProblem(bytesOf(row.target)))
+    std::vector<setup::TInstalacion> names;
+    for (const SetupRow& row : v.rows) {
+        const QByteArray name = bytesOf(row.target);
+        if (const auto why = setup::packageNameProblem(name))
             refuse(QStringLiteral("El nombre \"%1\" no vale para el instalador: %2").arg(row.target, *why));
-    for (const TextStep& s : textSteps(v)) {
+        names.push_back(setup::makeEntry(name, 0));
+    }
+    if (const auto why = setup::packageProblem(names))
+        refuse(why->entry < 0 ? why->why
+                              : QStringLiteral("El nombre \"%1\" no vale para el instalador: %2")
+                                    .arg(v.rows[why->entry].target, why->why));
+    const std::vector<TextStep> steps = textSteps(v);
+    for (const TextStep& s : steps) {
         const int room = setup::slotSpec(s.slot).width - 1;
         if (s.written && s.value.size() > room)
             refuse(QStringLiteral("%1 ocupa %2 bytes, y el instalador admite %3")
                        .arg(QLatin1String(s.field)).arg(s.value.size()).arg(room));
     }
+    // The slots as the setup program will read them, through Tesmor's own check.
+    QByteArray patched = image;
+    patchTexts(patched, place, steps);
+    const auto texts = setup::readSlotTexts(QByteArrayView(patched).sliced(place.object, setup::kLayoutSize));
+    if (const auto why = setup::slotTextsProblem(texts))
+        refuse(QStringLiteral("%1 no vale para el instalador: %2").arg(fieldOf(why->slot), why->why));
 }
 
 bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QString& outputPath,
@@ -177,8 +218,14 @@ bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QS
     const QByteArray index = setup::encodePackageIndex(entries);
     const bool withPicture = !v.picture.isEmpty() && QFileInfo(v.picture).isFile();
     const bool withIcon = !v.icon.isEmpty() && QFileInfo(v.icon).isFile();
-    const QByteArray picture = withPicture ? readStart(v.picture, setup::kPictureSize) : QByteArray();
-    const QByteArray icon = withIcon ? readStart(v.icon, setup::kIconFileSize) : QByteArray();
+    // Both are checked as the builder checked them when they were chosen: a path typed into the
+    // picture field, or a file changed since, is refused with the same message.
+    const QByteArray picture = withPicture ? readStart(v.picture, setup::kPictureSize + 1) : QByteArray();
+    if (withPicture && !setup::isLayoutPicture(picture))
+        refuse(setupPictureMessage());
+    const QByteArray icon = withIcon ? readStart(v.icon, setup::kIconFileSize + 1) : QByteArray();
+    if (withIcon && !isSetupIcon(icon))
+        refuse(setupIconMessage());
 
     QByteArray image = carried;
     progress.processPending();
@@ -216,7 +263,17 @@ bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QS
     out.write(index);
     progress.copyStarted(total);
 
+    // The window is looked at before the first block and then whenever kSetupLookInterval has
+    // passed; the cancel request, which only such a look can set, is read before every block.
     std::vector<char> chunk(size_t(kIoChunk + kSetupCopyBlock));
+    QElapsedTimer sinceLook;
+    const auto lookAndGoOn = [&] {
+        if (!sinceLook.isValid() || sinceLook.elapsed() >= kSetupLookInterval) {
+            progress.processPending();
+            sinceLook.start();
+        }
+        return !progress.cancelRequested();
+    };
     for (size_t k = 0; k < entries.size(); ++k) {
         const qint64 size = entries[k].Archivo.Tamanyo;
         const QString& path = v.rows[qsizetype(k)].source;
@@ -224,20 +281,18 @@ bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QS
         Source source(path, chunk);
         const qint64 blocks = size / kSetupCopyBlock;
         for (qint64 b = 0; b < blocks; ++b) {
-            progress.processPending();
-            if (progress.cancelRequested())
+            if (!lookAndGoOn())
                 return false;   // the temporary file goes with `file`
             out.write(source.take(kSetupCopyBlock), kSetupCopyBlock);
             progress.advanced(kSetupCopyBlock);
         }
+        // The rest of the file, shorter than a block, in one piece.
         const qint64 rest = size - blocks * kSetupCopyBlock;
-        const char* bytes = rest > 0 ? source.take(rest) : nullptr;
-        for (qint64 i = 0; i < rest; ++i) {
-            progress.processPending();
-            if (progress.cancelRequested())
+        if (rest > 0) {
+            if (!lookAndGoOn())
                 return false;
-            out.write(bytes + i, 1);
-            progress.advanced(1);
+            out.write(source.take(rest), rest);
+            progress.advanced(rest);
         }
     }
     out.flush();

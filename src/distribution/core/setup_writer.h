@@ -42,24 +42,29 @@ public:
     virtual void fileStarted(const QString& source, qint64 size) = 0;
     // Bytes copied since the last call.
     virtual void advanced(qint64 bytes) = 0;
-    // Lets the window system process pending messages (before patching and before every block
-    // and byte of the copy).
+    // Lets the window system process pending messages: once before patching, then before the
+    // first block of the copy and at most every kSetupLookInterval milliseconds.
     virtual void processPending() = 0;
-    // True once Cancel was pressed.
+    // True once Cancel was pressed; read before every block.
     virtual bool cancelRequested() = 0;
 };
 
-// The copy's block size; the rest of each file goes byte by byte.
+// The copy's block size; the rest of each file, shorter than a block, goes in one piece.
 inline constexpr qint64 kSetupCopyBlock = 8193;
+// The least time between two looks at the window during the copy (a few dozen a second).
+inline constexpr qint64 kSetupLookInterval = 30;
 
 // The text slots' widths in bytes, value and its zero byte included.
-// Refuses, with the message the user sees (platform::Error), what the setup program cannot
-// hold: more than 255 files, target names that are not "\" and a path of at most 255 bytes that
-// the setup program accepts, values wider than their slots. Looks at no file.
+// Refuses, with the message the user sees (platform::Error), naming the field, what the setup
+// program cannot hold or would refuse: more than 255 files, target names that are not "\" and a
+// path of at most 255 bytes that the setup program accepts, a name that another one needs as a
+// folder, values wider than their slots, slot values that fail the setup program's own check
+// (setup::slotTextsProblem). Looks at no file.
 void checkSetupValues(const SetupValues& values, const QByteArray& image);
 
 // Writes the setup program to outputPath. Sizes, picture and icon are read before the output is
-// created; a source of 2 GiB or more is refused then. Returns false when cancelled. On cancel or
+// created; a source of 2 GiB or more is refused then, and so are a picture and an icon that fail
+// the checks made when they were chosen (with the same messages). Returns false when cancelled. On cancel or
 // any error (thrown as platform::Error) nothing is left at outputPath but what was there before.
 // The finished file gets execute bits.
 bool writeSetupProgram(const SetupValues& values, const QByteArray& image, const QString& outputPath,

@@ -107,11 +107,8 @@ void ProgressDisplay::flush()
 
 void ProgressDisplay::processPending()
 {
-    if (clock_.isValid() && clock_.elapsed() < 10)
-        return;
     flush();
     QCoreApplication::processEvents();
-    clock_.start();
 }
 
 bool ProgressDisplay::cancelRequested() { return Cancelar_Inst; }

@@ -4,7 +4,6 @@
 #include "distribution/core/setup_writer.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -37,9 +36,9 @@ private:
 
 extern TFProgreso_Inst* FProgreso_Inst;
 
-// The progress window as the writer drives it. Pending messages are processed at most every
-// few milliseconds, and the bars move then: the window stays responsive and a cancel still takes
-// effect within a block.
+// The progress window as the writer drives it. The writer looks at it a few dozen times a second
+// (kSetupLookInterval); the bars move and pending messages are processed then, so the window
+// stays responsive and a cancel takes effect before the next block.
 class ProgressDisplay final : public SetupProgress {
 public:
     explicit ProgressDisplay(TFProgreso_Inst* window) : w_(window) {}
@@ -56,6 +55,5 @@ public:
 
 private:
     TFProgreso_Inst* w_;
-    QElapsedTimer clock_;
     qint64 unshown_ = 0;
 };

@@ -11,7 +11,9 @@
 #include "distribution/ui/icon_view.h"
 #include "distribution/ui/setup_preview.h"
 #include "platform/core/app_info.h"
+#include "shared/picture_place.h"
 #include "shared/setup_layout.h"
+#include "shared/setup_package.h"
 #include "platform/ui/window_frame.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
@@ -42,6 +44,9 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -146,8 +151,27 @@ protected:
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-const QString kPictureMessage = u8("La imagen tiene que ser de 116x290·256 colores (34718 bytes)");
-const QString kIconMessage = u8("El icono tiene que ser de 32x32·16 colores (766 bytes)");
+// The file list's columns in the proportions 100 : 196 : 52 of the list's inner width, the room
+// of a vertical scroll bar left free, so that no horizontal scroll bar is needed; the size column
+// takes at least what the longest size text of a package file needs, and every column at least
+// its title.
+void fitColumns(QTreeWidget* list)
+{
+    QStyle* style = list->style();
+    const int room = list->width() - 2 * list->frameWidth() - style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    QStyleOptionViewItem item;
+    item.initFrom(list);
+    item.features = QStyleOptionViewItem::HasDisplay;
+    item.text = sizeText(setup::kMaxFileSize, QLocale().decimalPoint());
+    const int sizeNeeds = std::max(style->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), list).width(),
+                                   list->header()->sectionSizeHint(2));
+    const int sizeWidth = std::max(room * 52 / 348, sizeNeeds);
+    const int first = std::max((room - sizeWidth) * 100 / 296, list->header()->sectionSizeHint(0));
+    list->setColumnWidth(0, first);
+    list->setColumnWidth(1, room - sizeWidth - first);
+    list->setColumnWidth(2, sizeWidth);
+}
+
 
 } // namespace
 
@@ -293,9 +317,7 @@ void TFCrear_Instalacion::buildArchivos()
     Lista->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     Lista->setHeaderLabels({QStringLiteral("Create in "), QStringLiteral("File   "), QStringLiteral("Size  ")});
     Lista->header()->setStretchLastSection(false);
-    Lista->setColumnWidth(0, scaleX(100));
-    Lista->setColumnWidth(1, scaleX(196));
-    Lista->setColumnWidth(2, scaleX(52));
+    fitColumns(Lista);
     Lista->setItemDelegate(new CaptionDelegate(this, Lista));
 
     Label8 = placeControl<QLabel>(Archivos, QStringLiteral("Label8"), QStringLiteral("Main File:        "), scaled(QRect(4, 297, 90, 14)));
@@ -399,7 +421,7 @@ void TFCrear_Instalacion::Abrir_ImagenClick()
     if (size == setup::kPictureSize && setup::isLayoutPicture(platform::readWholeFile(*path)))
         edImagen->setText(*path);
     else
-        platform::messageBox(kPictureMessage, platform::PromptIcon::Error);
+        platform::messageBox(setupPictureMessage(), platform::PromptIcon::Error);
 }
 
 void TFCrear_Instalacion::Img_IconoClick()
@@ -420,7 +442,7 @@ void TFCrear_Instalacion::Img_IconoClick()
         if (!icon.ok())
             throw platform::Error(distribution::peIconMessage(icon.status));
         if (!isSetupIcon(icon.icoFile)) {
-            platform::messageBox(kIconMessage, platform::PromptIcon::Information);
+            platform::messageBox(setupIconMessage(), platform::PromptIcon::Information);
             return;
         }
         const QString made = distribution::iconoIcoPath(Ruta_Config);
@@ -430,7 +452,7 @@ void TFCrear_Instalacion::Img_IconoClick()
         const qint64 size = TamanyoArchivo(*path);
         const QByteArray file = size == setup::kIconFileSize ? platform::readWholeFile(*path) : QByteArray();
         if (!isSetupIcon(file)) {
-            platform::messageBox(kIconMessage, platform::PromptIcon::Information);
+            platform::messageBox(setupIconMessage(), platform::PromptIcon::Information);
             return;
         }
         setIconChoice(*path, file, false);
@@ -531,7 +553,18 @@ void TFCrear_Instalacion::Previsualizar_InstClick()
     } else {
         picture = QImage(QStringLiteral(":/distribution/bmpinst.bmp"));
     }
-    // Drawn from the top-left corner, cut at 116 x 290.
-    FPre_Inst->PImagen->setPixmap(QPixmap::fromImage(picture.copy(0, 0, std::min(picture.width(), 116), std::min(picture.height(), 290))));
+    // Cut at 116 x 290 from the top-left corner, then drawn as the setup program draws its
+    // picture: scaled by one factor both ways, centred in its place.
+    const QImage cut = picture.copy(0, 0, std::min(picture.width(), setup::kPictureWidth),
+                                    std::min(picture.height(), setup::kPictureHeight));
+    QLabel* place = FPre_Inst->PImagen;
+    QPixmap shown(place->size());
+    shown.fill(Qt::transparent);
+    {
+        QPainter painter(&shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(setup::picturePlace(QRect(QPoint(0, 0), place->size()), cut.size()), cut);
+    }
+    place->setPixmap(shown);
     FPre_Inst->exec();
 }

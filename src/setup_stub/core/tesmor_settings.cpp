@@ -1,5 +1,6 @@
 #include "setup_stub/core/tesmor_settings.h"
 
+#include "shared/setup_check.h"
 #include "shared/setup_layout.h"
 #include "shared/setup_package.h"
 
@@ -28,15 +29,7 @@ SlotValues readSlotValues(QByteArrayView o)
     return v;
 }
 
-QByteArray startMenuFolder(QByteArrayView value)
-{
-    qsizetype start = 0;
-    while (start < value.size() && static_cast<unsigned char>(value[start]) <= ' ')
-        ++start;
-    const QByteArrayView rest = value.sliced(start);
-    const qsizetype last = rest.lastIndexOf('\\');
-    return last < 0 ? QByteArray() : rest.first(last).toByteArray();
-}
+QByteArray startMenuFolder(QByteArrayView value) { return setup::startMenuFolder(value); }
 
 QString shortcutFileName(QByteArrayView name)
 {
@@ -48,16 +41,19 @@ QString shortcutFileName(QByteArrayView name)
 
 std::optional<QString> slotsProblem(const SlotValues& v)
 {
-    if (const auto why = setup::relativePathProblem(v.ArchivoPrincipal))
-        return QStringLiteral("archivo principal: %1").arg(*why);
-    const QByteArray folder = startMenuFolder(v.CarpetaMenuInicio);
-    if (!folder.isEmpty())
-        if (const auto why = setup::relativePathProblem(folder))
-            return QStringLiteral("carpeta del menu de inicio: %1").arg(*why);
-    const QByteArray& link = v.NombreAccesoDirecto;
-    if (link.isEmpty() || link.contains('\\') || setup::relativePathProblem(link))
-        return QStringLiteral("el nombre del acceso directo no es valido");
-    return std::nullopt;
+    const setup::SlotTexts texts{v.Titulo, v.Informacion, v.NombrePrograma, v.CarpetaMenuInicio,
+                                 v.RutaInicial, v.ArchivoPrincipal, v.NombreAccesoDirecto};
+    const auto problem = setup::slotTextsProblem(texts);
+    if (!problem)
+        return std::nullopt;
+    switch (problem->slot) {
+    case Slot::ArchivoPrincipal:
+        return QStringLiteral("archivo principal: %1").arg(problem->why);
+    case Slot::CarpetaMenuInicio:
+        return QStringLiteral("carpeta del menu de inicio: %1").arg(problem->why);
+    default:
+        return QStringLiteral("nombre del acceso directo: %1").arg(problem->why);
+    }
 }
 
 std::optional<QString> installationFolder(const QString& text, const QString& home)

@@ -35,7 +35,8 @@ QByteArray startMenuFolder(QByteArrayView carpetaMenuInicio);
 // The shortcut's file name: NombreAccesoDirecto with ".lnk" turned into ".desktop" (or
 // ".desktop" added when it has no ".lnk").
 QString shortcutFileName(QByteArrayView nombreAccesoDirecto);
-// What is wrong with the slots that name files (main file, start-menu folder, shortcut name).
+// What is wrong with the slots that name files (main file, start-menu folder, shortcut name):
+// the setup builder's own check (setup::slotTextsProblem).
 std::optional<QString> slotsProblem(const SlotValues& values);
 
 // The installation folder for the text of the folder field: a leading "~/" is the home folder;

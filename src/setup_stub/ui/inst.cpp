@@ -7,6 +7,7 @@
 #include "platform/ui/prompts.h"
 #include "platform/ui/shell.h"
 #include "setup_stub/core/installation.h"
+#include "shared/setup_check.h"
 #include "shared/setup_package.h"
 
 #include <QApplication>
@@ -199,6 +200,9 @@ void TIns::FormCreate()
         index = setup::readPackageIndex(self, values_.PosicionPaquete);
         if (const auto why = tesmor::slotsProblem(values_))
             throw platform::Error(*why);
+        if (const auto why = setup::packageProblem(index.files))
+            throw platform::Error(why->entry < 0 ? why->why
+                                                 : QStringLiteral("la entrada %1: %2").arg(why->entry + 1).arg(why->why));
         packageSound_ = true;
     } catch (const platform::Error& e) {
         index = {};
