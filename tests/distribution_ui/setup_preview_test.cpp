@@ -35,14 +35,15 @@ protected:
         EXPECT_TRUE(ran);
         EXPECT_FALSE(preview->isVisible());
     }
-    QImage picture() const { return preview->PImagen->pixmap().toImage().convertToFormat(QImage::Format_ARGB32); }
+    // The picture place as it shows on the screen.
+    QImage picture() const { return preview->PImagen->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     // Where the setup program draws its picture in the same place.
     QRect drawn() const
     {
         return setup::picturePlace(QRect(QPoint(0, 0), preview->PImagen->size()), QSize(116, 290));
     }
-    // The picture fills the whole place it is drawn into, scaled by one factor, centred; nothing
-    // is drawn around it.
+    // The picture fills the place it is drawn into, scaled by one factor, centred; around it the
+    // window's background shows.
     void expectDrawnAsTheSetupProgramDraws()
     {
         const QImage shown = picture();
@@ -51,18 +52,21 @@ protected:
         EXPECT_NEAR(double(r.width()) / 116, double(r.height()) / 290, 0.01) << "one factor both ways";
         EXPECT_LE(std::abs(r.left() - (shown.width() - 1 - r.right())), 1) << "centred across";
         EXPECT_LE(std::abs(r.top() - (shown.height() - 1 - r.bottom())), 1) << "centred down";
-        for (const QPoint p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()})
-            EXPECT_EQ(qAlpha(shown.pixel(p)), 255) << p.x() << "," << p.y();
+        const QRgb background = preview->palette().color(QPalette::Window).rgb();
+        for (const QPoint p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+            EXPECT_NE(shown.pixel(p), background) << p.x() << "," << p.y();
         if (r.left() > 0)
-            EXPECT_EQ(qAlpha(shown.pixel(r.left() - 1, r.center().y())), 0) << "nothing beside the picture";
+            EXPECT_EQ(shown.pixel(r.left() - 1, r.center().y()), background) << "nothing beside the picture";
+        if (r.right() < shown.width() - 1)
+            EXPECT_EQ(shown.pixel(r.right() + 1, r.center().y()), background) << "nothing beside the picture";
         if (r.top() > 0)
-            EXPECT_EQ(qAlpha(shown.pixel(r.center().x(), r.top() - 1)), 0) << "nothing above the picture";
+            EXPECT_EQ(shown.pixel(r.center().x(), r.top() - 1), background) << "nothing above the picture";
     }
     // The colour shown at a point of the 116 x 290 picture.
     QRgb shownAt(double x, double y) const
     {
         const QRect r = drawn();
-        return picture().pixel(r.left() + int(x * r.width() / 116), r.top() + int(y * r.height() / 290)) | 0xFF000000u;
+        return picture().pixel(r.left() + int(x * r.width() / 116), r.top() + int(y * r.height() / 290));
     }
     // Screenshots for looking at, when KESTRUNE_SCREENSHOTS names a folder.
     void screenshot(QWidget* w, const QString& name)
