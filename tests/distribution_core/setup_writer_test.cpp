@@ -1,5 +1,6 @@
 #include "distribution/core/setup_writer.h"
 
+#include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
 #include "shared/setup_layout.h"
 #include "shared/setup_package.h"
@@ -14,7 +15,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -163,6 +167,33 @@ TEST_F(SetupWriter, EmptyOptionalFieldsKeepTheirPlaceholders)
     EXPECT_EQ(payload(written, Slot::AccesoEscritorio), "no");
     EXPECT_FALSE(progress.steps.contains("Escribiendo imagen"));
     EXPECT_FALSE(progress.steps.contains("Escribiendo icono"));
+}
+
+TEST_F(SetupWriter, SyncsTheFolderAfterTheRenameAndReportsAFailedSync)
+{
+    // The shared writer's hook sees the folder's sync; the setup program is in place by then.
+    std::vector<std::string> calls;
+    bool inPlace = false;
+    platform::testing::setWriterCallHook([&](const char* call) {
+        calls.emplace_back(call);
+        if (std::string(call) == "fsync")
+            inPlace = QFileInfo(out).size() > image.size();
+        return 0;
+    });
+    const bool written = writeSetupProgram(oneFile(), image, out, progress);
+    platform::testing::setWriterCallHook({});
+    ASSERT_TRUE(written);
+    EXPECT_EQ(calls, (std::vector<std::string>{"open", "fsync", "close"}));
+    EXPECT_TRUE(inPlace);
+
+    platform::testing::setWriterCallHook([](const char* call) { return std::string(call) == "fsync" ? EIO : 0; });
+    try {
+        writeSetupProgram(oneFile(), image, out, progress);
+        ADD_FAILURE() << "a failed sync was not reported";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + out + ": Input/output error");
+    }
+    platform::testing::setWriterCallHook({});
 }
 
 TEST_F(SetupWriter, CopiesWholeBlocksThenTheRestLookingAtTheWindowAFewDozenTimesASecond)

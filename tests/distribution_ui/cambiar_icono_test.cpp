@@ -330,7 +330,7 @@ TEST_F(IconPatcherTest, ReadOnlyInterpreterReportsTheFailureAndStaysUnchanged)
     apply();
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
-    EXPECT_EQ(boxes(), QStringList{"Unable to write to " + tqi});
+    EXPECT_EQ(boxes(), QStringList{"Unable to write to " + tqi + ": Permission denied"});
     EXPECT_EQ(readFile(tqi), before);
     EXPECT_EQ(modeOf(tqi), mode_t(0444));
 

@@ -2,7 +2,8 @@
 # The real Kestrune under Xvfb, under faults: a tool folder under a folder named with "ł" chosen
 # at the first start over a Windows-1252 Config.ini, kept over a restart; Exit on a read-only
 # Config.ini still ends the program; a tool that prints without end keeps the program's memory
-# flat, and closing the window ends the tool and the program.
+# flat, and closing the window ends the tool and the program; the log panel dragged to the bottom
+# is still there after a restart.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 
@@ -118,4 +119,42 @@ app_pid=""
 tqc_pid=$(cat "$work/tqc.pid")
 sleep 0.5
 ! kill -0 "$tqc_pid" 2>/dev/null || { kill -9 "$tqc_pid"; fail "the compiler still ran after the close"; }
+
+# 5. The splitter dragged to the bottom: the panel keeps its minimum, and after a close and a
+# restart it is still there, with a splitter that drags it up again.
+stored_panel() { grep -a $'^tama\xc3\xb1o_panel_logs=' "$ini" | tr -d '\r' | cut -d= -f2; }
+# splitter_drag MAIN PANEL DY: grabs the splitter above a PANEL-pixel log panel and drags it DY.
+splitter_drag() {
+  local HEIGHT WIDTH X Y WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --window "$1" $((WIDTH / 2)) $((HEIGHT - $2 - 2))
+  sleep 0.2
+  xdotool mousedown 1
+  local step=$(( $3 / 10 ))
+  for _ in $(seq 1 10); do xdotool mousemove_relative -- 0 "$step"; sleep 0.05; done
+  xdotool mouseup 1
+  sleep 0.5
+}
+before_panel=$(stored_panel)
+[ -n "$before_panel" ] || fail "no panel height stored: $(od -c "$ini" | head -5)"
+start_app
+main=$(wait_window "Kestrune v0.5 beta")
+focus "$main"
+splitter_drag "$main" "$before_panel" 600
+screenshot safe_splitter_at_bottom
+python3 "$here/xclose.py" "$main"
+wait_gone "$app_pid" || fail "Kestrune did not end after the close box"
+app_pid=""
+least=$(stored_panel)
+[ "$least" -gt 20 ] && [ "$least" -lt "$before_panel" ] || fail "panel stored as $least after the drag down (was $before_panel)"
+start_app
+main=$(wait_window "Kestrune v0.5 beta")
+focus "$main"
+sleep 0.5
+screenshot safe_splitter_restarted
+splitter_drag "$main" "$least" -80
+python3 "$here/xclose.py" "$main"
+wait_gone "$app_pid" || fail "Kestrune did not end after the close box"
+app_pid=""
+[ "$(stored_panel)" = $((least + 80)) ] || fail "the splitter did not drag the panel up after the restart: $(stored_panel), minimum $least"
 echo "e2e kestrune_safe: ok"

@@ -323,7 +323,7 @@ TEST_F(NuevoFpg, ATargetThatCannotBeWrittenIsReported)
     ASSERT_TRUE(QDir(dir.path()).mkdir("carpeta.fpg"));
     prompts.answer(platform::ButtonOk);
     make(dir.file("carpeta.fpg"));
-    expectOnePrompt("Cannot create file \"" + dir.file("carpeta.fpg") + "\".", platform::PromptIcon::Error);
+    expectOnePrompt("Cannot create file \"" + dir.file("carpeta.fpg") + "\". Is a directory", platform::PromptIcon::Error);
     EXPECT_FALSE(window->isVisible());
 }
 

@@ -222,7 +222,7 @@ TEST(TemplateStoreFailure, RefusedWriteRaisesTheError)
         writeTemplate(ini, {"a"});
         ADD_FAILURE() << "write accepted";
     } catch (const platform::Error& e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + path);
+        EXPECT_EQ(e.message(), "Unable to write to " + path + ": Permission denied");
     }
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -232,7 +232,7 @@ TEST_F(Association, FailedWriteShowsTheErrorAndStops)
         prompts.answer(platform::ButtonOk);
         FConfig->Check_Asociar->click();
         ASSERT_EQ(prompts.shown.size(), 1u) << c.blocker;
-        EXPECT_EQ(prompts.shown[0].text, "Failed to set data for '" + home + c.failedFile + "'");
+        EXPECT_EQ(prompts.shown[0].text, "Failed to set data for '" + home + c.failedFile + "': Not a directory");
         EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
         EXPECT_EQ(prompts.shown[0].caption, "Kestrune");
         EXPECT_EQ(QFile::exists(home + "/mime/packages/kestrune-prg.xml"), c.mimeWritten);

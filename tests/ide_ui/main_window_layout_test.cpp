@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 using testsupport::MainWindowTest;
@@ -56,7 +58,116 @@ TEST_F(MainWindowTest, SplitterDragKeepsRoomForTheEditorArea)
     EXPECT_GT(main->Mdi->height(), 40);
     EXPECT_EQ(main->logPanelHeight(), main->maxLogPanelHeight());
     drag(main->findChild<QWidget*>(QStringLiteral("Splitter")), 5000);
-    EXPECT_EQ(main->logPanelHeight(), 0);
+    EXPECT_EQ(main->logPanelHeight(), main->minLogPanelHeight());
+}
+
+// The panel, its splitter and the editor area all lie within the client area, each with its
+// room: the panel shows its page tabs and a whole entry, and the splitter can be grabbed.
+void expectPanelWithinTheWindow(TFMain* main)
+{
+    QWidget* central = main->centralWidget();
+    QWidget* bar = main->findChild<QWidget*>(QStringLiteral("Splitter"));
+    const QRect panel(main->Panel_Errores->mapTo(central, QPoint(0, 0)), main->Panel_Errores->size());
+    const QRect splitter(bar->mapTo(central, QPoint(0, 0)), bar->size());
+    EXPECT_GE(main->logPanelHeight(), main->minLogPanelHeight());
+    EXPECT_EQ(main->Panel_Errores->height(), main->logPanelHeight());
+    EXPECT_LE(panel.bottom(), central->rect().bottom());
+    EXPECT_LE(splitter.bottom(), panel.top());
+    EXPECT_GE(splitter.top(), 0);
+    EXPECT_GE(main->Mdi->height(), 40);
+    // One entry shows whole below the page tabs.
+    main->Log_TQC->addItem(QStringLiteral("tqc.exe -> una linea"));
+    main->Paginas->setCurrentWidget(main->Log_TQC);
+    QApplication::processEvents();
+    const QRect entry = main->Log_TQC->visualItemRect(main->Log_TQC->item(0));
+    EXPECT_TRUE(main->Log_TQC->viewport()->rect().contains(entry))
+        << entry.top() << ".." << entry.bottom() << " in " << main->Log_TQC->viewport()->height();
+    main->Log_TQC->clear();
+}
+
+TEST_F(MainWindowTest, SplitterDraggedToTheBottomKeepsThePanelAfterARestart)
+{
+    start();
+    main->resize(454, 404);
+    main->show();
+    QApplication::processEvents();
+    drag(main->findChild<QWidget*>(QStringLiteral("Splitter")), 5000);
+    QApplication::processEvents();
+    const int least = main->minLogPanelHeight();
+    EXPECT_GT(least, main->Paginas->tabBar()->sizeHint().height());
+    EXPECT_EQ(main->logPanelHeight(), least);
+    expectPanelWithinTheWindow(main);
+    main->FormClose();
+    const QByteArray stored = "tama\xF1o_panel_logs=" + QByteArray::number(least) + "\r\n";
+    EXPECT_TRUE(configBytes().contains(stored)) << configBytes().toStdString();
+
+    // The next start reads the panel back at its minimum, and the splitter still drags it up.
+    TearDown();
+    start();
+    main->resize(454, 404);
+    main->show();
+    QApplication::processEvents();
+    EXPECT_EQ(main->logPanelHeight(), least);
+    EXPECT_TRUE(main->Panel_Errores->isVisible());
+    expectPanelWithinTheWindow(main);
+    drag(main->findChild<QWidget*>(QStringLiteral("Splitter")), -60);
+    EXPECT_EQ(main->logPanelHeight(), least + 60);
+}
+
+TEST_F(MainWindowTest, StoredPanelHeightIsFittedToTheWindowAtStartAndEveryResize)
+{
+    struct Case {
+        const char* value;
+        bool tallest;   // true: as tall as the window allows; false: the minimum
+    };
+    const Case values[] = {{"0", false}, {"1", false}, {"1022", true}, {"-5", false}};
+    const QSize sizes[] = {QSize(454, 404), QSize(1000, 600)};
+    for (const Case& c : values) {
+        for (const QSize& size : sizes) {
+            SCOPED_TRACE(std::string(c.value) + " at " + std::to_string(size.width()) + "x"
+                         + std::to_string(size.height()));
+            startWith(QByteArray("[config]\r\ntama\xF1o_panel_logs=") + c.value + "\r\n");
+            main->resize(size);
+            main->show();
+            QApplication::processEvents();
+            // The window keeps its size; the panel takes what the window leaves it.
+            EXPECT_EQ(main->size(), size);
+            EXPECT_EQ(main->logPanelHeight(), c.tallest ? main->maxLogPanelHeight() : main->minLogPanelHeight());
+            expectPanelWithinTheWindow(main);
+            TearDown();
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ResizedWindowFitsThePanelAgain)
+{
+    startWith(QByteArray("[config]\r\ntama\xF1o_panel_logs=1022\r\n"));
+    main->resize(454, 404);
+    main->show();
+    QApplication::processEvents();
+    EXPECT_EQ(main->size(), QSize(454, 404));
+    const int small = main->logPanelHeight();
+    expectPanelWithinTheWindow(main);
+
+    // Taller: the panel grows towards the height asked for; shorter again: it shrinks back.
+    main->resize(1000, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(main->size(), QSize(1000, 600));
+    EXPECT_EQ(main->logPanelHeight(), small + 196);
+    expectPanelWithinTheWindow(main);
+    main->resize(454, 404);
+    QApplication::processEvents();
+    EXPECT_EQ(main->logPanelHeight(), small);
+    expectPanelWithinTheWindow(main);
+
+    // A height asked for below the room stays as it is through resizes.
+    drag(main->findChild<QWidget*>(QStringLiteral("Splitter")), 40);
+    const int dragged = main->logPanelHeight();
+    main->resize(1000, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(main->logPanelHeight(), dragged);
+    main->FormClose();
+    EXPECT_TRUE(configBytes().contains("tama\xF1o_panel_logs=" + QByteArray::number(dragged) + "\r\n"));
 }
 
 TEST_F(MainWindowTest, LongLogEntriesScrollSidewaysAndShowWhole)

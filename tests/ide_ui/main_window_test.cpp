@@ -417,7 +417,7 @@ TEST_F(MainWindowTest, ReadOnlyConfigShowsErrorAndStaysOpen)
     EXPECT_FALSE(main->close());
     EXPECT_TRUE(main->isVisible());
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Unable to write to ") + configPath());
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Unable to write to ") + configPath() + QStringLiteral(": Permission denied"));
     EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("Kestrune"));
     EXPECT_EQ(configBytes(), QByteArray("[config]\r\nventana_errores=1\r\n"));
     QFile::setPermissions(configPath(), QFile::ReadOwner | QFile::WriteOwner);

@@ -41,8 +41,13 @@ public:
     {
         platform::testing::setWriterCallHook([this](const char* call) {
             const std::string name(call);
+            const bool renamed = counts["rename"] > 0;
             ++counts[name];
-            return failAt-- == 0 ? failWith : 0;
+            if (failAt-- == 0) {
+                failedAfterRename = renamed;
+                return failWith;
+            }
+            return 0;
         });
     }
     ~WriterCalls() { platform::testing::setWriterCallHook({}); }
@@ -59,6 +64,7 @@ public:
     std::map<std::string, int> counts;
     int failAt = -1;        // index of the call to fail (counting down), -1: none
     int failWith = ENOSPC;
+    bool failedAfterRename = false;   // the failed call was the folder's sync after the rename
 };
 
 // A Config.ini as a user's: 5 recent files, 3 schemes, a 20-line template.
@@ -90,21 +96,24 @@ TEST_F(SafeClose, ExitEndsTheProgramWhenTheWriteBackIsRefused)
     struct Case {
         const char* name;
         std::function<void(const QString&)> refuse;   // given Config.ini's path, after the start
+        QString reason;
     };
     const std::vector<Case> cases = {
         {"read-only Config.ini, nothing changed",
-         [](const QString& p) { ::chmod(QFile::encodeName(p).constData(), 0444); }},
+         [](const QString& p) { ::chmod(QFile::encodeName(p).constData(), 0444); }, "Permission denied"},
         {"a folder named Config.ini",
          [](const QString& p) {
              QFile::remove(p);
              QDir().mkpath(p);
-         }},
+         },
+         "Is a directory"},
         {"full disk",
          [](const QString&) {
              platform::testing::setWriterCallHook([](const char* call) {
                  return std::string(call) == "pwrite" ? ENOSPC : 0;
              });
-         }},
+         },
+         "No space left on device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +136,7 @@ TEST_F(SafeClose, ExitEndsTheProgramWhenTheWriteBackIsRefused)
         platform::testing::setWriterCallHook({});
         ASSERT_EQ(prompts.shown.size(), 2u);
         for (const platform::Prompt& p : prompts.shown)
-            EXPECT_EQ(p.text, QStringLiteral("Unable to write to ") + configPath());
+            EXPECT_EQ(p.text, QStringLiteral("Unable to write to ") + configPath() + QStringLiteral(": ") + c.reason);
         prompts.shown.clear();
         if (QFileInfo(configPath()).isFile())
             EXPECT_EQ(configBytes(), before);
@@ -179,7 +188,7 @@ TEST_F(SafeClose, WriteBackIsOneWriteAndAFailureAnywhereLeavesTheOldFileWhole)
         WriterCalls hook;
         ASSERT_TRUE(main->close());
         EXPECT_EQ(hook.counts["rename"], 1);
-        EXPECT_EQ(hook.counts["fsync"], 1);
+        EXPECT_EQ(hook.counts["fsync"], 2);   // the file, then its folder after the rename
         calls = hook.total();
         written = configBytes();
         TearDown();
@@ -191,19 +200,23 @@ TEST_F(SafeClose, WriteBackIsOneWriteAndAFailureAnywhereLeavesTheOldFileWhole)
         startWith(old);
         main->setLogPanelHeight(99);
         bool closed = false;
+        bool afterRename = false;
         {
             WriterCalls hook;
             hook.failAt = failing;
             prompts.answer(platform::ButtonOk);
             closed = main->close();
+            afterRename = hook.failedAfterRename;
         }
         const QByteArray now = configBytes();
         if (closed) {
             EXPECT_EQ(now, written);
         } else {
-            EXPECT_EQ(now, old);
+            // A failed sync of the folder comes after the rename: the new file is in place.
+            EXPECT_EQ(now, afterRename ? written : old);
             ASSERT_EQ(prompts.shown.size(), 1u);
-            EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Unable to write to ") + configPath());
+            EXPECT_EQ(prompts.shown[0].text,
+                      QStringLiteral("Unable to write to ") + configPath() + QStringLiteral(": No space left on device"));
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("Config"),
                   QStringList{"Config.ini"});

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -50,13 +52,14 @@ QStringList entries(const QString& dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
-void expectRefused(const QString& path, const QByteArray& data)
+// The write is refused with the pattern's text and the system's reason after it.
+void expectRefused(const QString& path, const QByteArray& data, const QString& reason)
 {
     try {
         platform::writeFileAtomically(path, data);
         ADD_FAILURE() << "write accepted: " << path.toStdString();
     } catch (const platform::Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path);
+        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path + QStringLiteral(": ") + reason);
     }
 }
 
@@ -90,7 +93,7 @@ TEST(AtomicFile, FailedWriteKeepsTheOldFileWhole)
         {
             ModeGuard folder(dir.path(), c.readOnlyFolder ? 0555 : 0755);
             FileSizeLimit limit(1024);
-            expectRefused(path, big);
+            expectRefused(path, big, QStringLiteral("File too large"));
         }
         EXPECT_EQ(readFile(path), old);
         EXPECT_EQ(entries(dir.path()), QStringList{"f.txt"});
@@ -102,6 +105,7 @@ TEST(AtomicFile, RefusedTargetsLeaveEverythingAsItWas)
     struct Case {
         const char* name;
         std::function<QString(const TempDir&)> prepare;  // returns the target path
+        const char* reason;
     };
     const std::vector<Case> cases = {
         {"read-only file (no write bit, refused for root too)",
@@ -109,15 +113,17 @@ TEST(AtomicFile, RefusedTargetsLeaveEverythingAsItWas)
              const QString p = d.write("ro.ini", "keep");
              QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
              return p;
-         }},
-        {"missing folder", [](const TempDir& d) { return d.file("missing/x.ini"); }},
+         },
+         "Permission denied"},
+        {"missing folder", [](const TempDir& d) { return d.file("missing/x.ini"); }, "No such file or directory"},
         {"parent is a regular file",
-         [](const TempDir& d) { return d.write("plain", "keep") + QStringLiteral("/x.ini"); }},
+         [](const TempDir& d) { return d.write("plain", "keep") + QStringLiteral("/x.ini"); }, "Not a directory"},
         {"target is a folder",
          [](const TempDir& d) {
              QDir(d.path()).mkdir("sub");
              return d.file("sub");
-         }},
+         },
+         "Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +131,7 @@ TEST(AtomicFile, RefusedTargetsLeaveEverythingAsItWas)
         const QString path = c.prepare(dir);
         const QStringList before = entries(dir.path());
         EXPECT_FALSE(platform::canWriteFile(path));
-        expectRefused(path, "new");
+        expectRefused(path, "new", QLatin1String(c.reason));
         EXPECT_EQ(entries(dir.path()), before);
         if (QFileInfo(path).isFile()) {
             EXPECT_EQ(readFile(path), "keep");
@@ -141,7 +147,7 @@ TEST(AtomicFile, ReadOnlyFolder)
     ModeGuard folder(dir.path(), 0555);
 
     EXPECT_FALSE(platform::canWriteFile(fresh));
-    expectRefused(fresh, "x");
+    expectRefused(fresh, "x", QStringLiteral("Permission denied"));
     EXPECT_FALSE(QFileInfo::exists(fresh));
 
     // A writable file in it is rewritten in place, shorter or longer.
@@ -173,7 +179,7 @@ TEST(AtomicFile, KeepsPermissionsAndWritesThroughLinks)
     EXPECT_EQ(readFile(target), "through the link");
 }
 
-TEST(AtomicFile, MessageFollowsThePattern)
+TEST(AtomicFile, MessageFollowsThePatternThenTheSystemsReason)
 {
     TempDir dir;
     const QString path = dir.file("missing/a.prg");
@@ -181,8 +187,33 @@ TEST(AtomicFile, MessageFollowsThePattern)
         platform::writeFileAtomically(path, "x", QStringLiteral("Cannot create file \"%s\"."));
         ADD_FAILURE() << "write accepted";
     } catch (const platform::Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file \"") + path + QStringLiteral("\"."));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Cannot create file \"") + path + QStringLiteral("\". No such file or directory"));
     }
+    // Reading gives its reason the same way.
+    try {
+        platform::readWholeFile(path);
+        ADD_FAILURE() << "read accepted";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". No such file or directory"));
+    }
+    const QString unreadable = dir.write("secret.prg", "x");
+    {
+        ModeGuard mode(unreadable, 0);
+        if (::geteuid() != 0) {
+            try {
+                platform::readWholeFile(unreadable);
+                ADD_FAILURE() << "read accepted";
+            } catch (const platform::Error& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Cannot open file \"") + unreadable
+                                           + QStringLiteral("\". Permission denied"));
+            }
+        }
+    }
+    EXPECT_EQ(platform::withSystemReason(QStringLiteral("Unable to write to /x"), ENOSPC),
+              QStringLiteral("Unable to write to /x: No space left on device"));
+    EXPECT_EQ(platform::withSystemReason(QStringLiteral("Unable to write to /x"), 0),
+              QStringLiteral("Unable to write to /x"));
 }
 
 namespace {
@@ -245,11 +276,14 @@ TEST(AtomicFile, FailureAtEachSystemCallLeavesTheOldOrTheNewFileWhole)
                 ModeGuard folder(dir.path(), c.readOnlyFolder ? 0555 : 0755);
                 size_t n = 0;
                 std::string failed;
+                bool renamed = false;   // the failing call came after the rename
                 bool told = false;
                 {
                     CallHook hook([&](const char* call) {
-                        if (n++ != failing)
+                        if (n++ != failing) {
+                            renamed = renamed || std::string(call) == "rename";
                             return 0;
+                        }
                         failed = call;
                         return error;
                     });
@@ -257,16 +291,18 @@ TEST(AtomicFile, FailureAtEachSystemCallLeavesTheOldOrTheNewFileWhole)
                         platform::writeFileAtomically(path, fresh);
                     } catch (const platform::Error& e) {
                         told = true;
-                        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path);
+                        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path + QStringLiteral(": ")
+                                                   + (error == EIO ? QStringLiteral("Input/output error")
+                                                                   : QStringLiteral("No space left on device")));
                     }
                 }
                 SCOPED_TRACE(failed);
                 const QByteArray now = QFileInfo::exists(path) ? readFile(path) : QByteArray();
-                if (told)
+                if (told && !renamed)
                     EXPECT_EQ(now, c.exists ? old : QByteArray());
                 else
-                    EXPECT_EQ(now, fresh);   // a way round the failure was found
-                EXPECT_EQ(entries(dir.path()), c.exists || !told ? QStringList{"f.ini"} : QStringList{});
+                    EXPECT_EQ(now, fresh);   // a way round the failure was found, or the folder's sync failed
+                EXPECT_EQ(entries(dir.path()), c.exists || now == fresh ? QStringList{"f.ini"} : QStringList{});
             }
         }
     }
@@ -325,7 +361,7 @@ TEST(AtomicFile, DanglingLinkIsWrittenThroughToItsTarget)
     ASSERT_EQ(::symlink("loop2", QFile::encodeName(dir.file("loop1")).constData()), 0);
     ASSERT_EQ(::symlink("loop1", QFile::encodeName(dir.file("loop2")).constData()), 0);
     EXPECT_FALSE(platform::canWriteFile(dir.file("loop1")));
-    expectRefused(dir.file("loop1"), "x");
+    expectRefused(dir.file("loop1"), "x", QStringLiteral("Too many levels of symbolic links"));
     EXPECT_TRUE(QFileInfo(dir.file("loop1")).isSymLink());
 }
 
@@ -359,4 +395,46 @@ TEST(AtomicFile, FileSizeLimitGivesAnErrorInsteadOfEndingTheProgram)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(AtomicFile, FolderIsSyncedAfterEveryRename)
+{
+    struct Case {
+        const char* name;
+        bool exists;
+        bool readOnlyFolder;   // rewritten in place: no rename, the file's own sync suffices
+    };
+    const Case cases[] = {{"new file", false, false}, {"replaced file", true, false}, {"in place", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString path = c.exists ? dir.write("f.ini", "old") : dir.file("f.ini");
+        ModeGuard folder(dir.path(), c.readOnlyFolder ? 0555 : 0755);
+        const std::vector<std::string> calls = callsOf([&] { platform::writeFileAtomically(path, "new"); });
+        const auto rename = std::find(calls.begin(), calls.end(), "rename");
+        if (c.readOnlyFolder) {
+            EXPECT_EQ(rename, calls.end());
+        } else {
+            ASSERT_NE(rename, calls.end());
+            // The folder is opened, synced and closed after the rename, and nothing else follows.
+            EXPECT_EQ(std::vector<std::string>(rename + 1, calls.end()),
+                      (std::vector<std::string>{"open", "fsync", "close"}));
+        }
+        EXPECT_EQ(readFile(path), "new");
+    }
+    // A folder this process may not read cannot be synced; the write itself still succeeds.
+    if (::geteuid() != 0) {
+        TempDir dir;
+        const QString path = dir.write("f.ini", "old");
+        ModeGuard folder(dir.path(), 0333);
+        platform::writeFileAtomically(path, "new");
+        EXPECT_EQ(readFile(path), "new");
+    }
+    // syncFolderOf, for writers that rename on their own, makes the same calls.
+    TempDir dir;
+    const QString path = dir.write("setup.exe", "x");
+    int result = -1;
+    EXPECT_EQ(callsOf([&] { result = platform::syncFolderOf(path); }),
+              (std::vector<std::string>{"open", "fsync", "close"}));
+    EXPECT_EQ(result, 0);
 }

@@ -66,14 +66,19 @@ protected:
     void put(const QByteArray& bytes) const { dir.write("Config.ini", bytes); }
     QByteArray bytes() const { return readFile(path()); }
 
-    void expectRefused(const std::function<void()>& op) const { expectRefusedFor(path(), op); }
-    static void expectRefusedFor(const QString& p, const std::function<void()>& op)
+    // reason: the system's reason shown after the text, none for a value no line can hold.
+    void expectRefused(const std::function<void()>& op, const char* reason = "Permission denied") const
+    {
+        expectRefusedFor(path(), op, reason);
+    }
+    static void expectRefusedFor(const QString& p, const std::function<void()>& op, const char* reason)
     {
         try {
             op();
             ADD_FAILURE() << "not refused";
         } catch (const platform::Error& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + p);
+            EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + p
+                                       + (reason ? QStringLiteral(": ") + QLatin1String(reason) : QString()));
         }
     }
 
@@ -400,7 +405,7 @@ TEST_F(IniFileTest, RefusedWritesThrowAndLeaveTheFile)
     };
     for (const Case& c : unstorable) {
         SCOPED_TRACE(c.name);
-        expectRefused([&] { ini().writeString(c.section, c.key, c.value); });
+        expectRefused([&] { ini().writeString(c.section, c.key, c.value); }, nullptr);
         EXPECT_EQ(bytes(), old);
     }
 }
@@ -410,15 +415,17 @@ TEST_F(IniFileTest, RefusedWhereNoFileCanBeCreated)
     struct Case {
         const char* name;
         std::function<QString()> target;
+        const char* reason;
     };
     const std::vector<Case> cases = {
-        {"missing folder", [&] { return dir.file("missing/Config.ini"); }},
-        {"parent is a regular file", [&] { return dir.write("plain", "x") + "/Config.ini"; }},
+        {"missing folder", [&] { return dir.file("missing/Config.ini"); }, "No such file or directory"},
+        {"parent is a regular file", [&] { return dir.write("plain", "x") + "/Config.ini"; }, "Not a directory"},
         {"target is a folder",
          [&] {
              QDir(dir.path()).mkpath("sub");
              return dir.file("sub");
-         }},
+         },
+         "Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,7 +435,7 @@ TEST_F(IniFileTest, RefusedWhereNoFileCanBeCreated)
             f.writeString("config", "ruta_tarqo", "/t/");
             ADD_FAILURE() << "not refused";
         } catch (const platform::Error& e) {
-            EXPECT_EQ(e.message(), "Unable to write to " + p);
+            EXPECT_EQ(e.message(), "Unable to write to " + p + ": " + c.reason);
         }
     }
 
@@ -437,7 +444,7 @@ TEST_F(IniFileTest, RefusedWhereNoFileCanBeCreated)
     const QString p = ro.file("Config.ini");
     {
         ModeGuard folder(ro.path(), 0555);
-        EXPECT_THROW(IniFile(p).writeString("config", "ruta_tarqo", "/t/"), platform::Error);
+        expectRefusedFor(p, [&] { IniFile(p).writeString("config", "ruta_tarqo", "/t/"); }, "Permission denied");
     }
     EXPECT_FALSE(QFileInfo::exists(p));
 }
@@ -537,7 +544,7 @@ TEST_F(IniFileTest, RoutineRefusalLeavesTheFileAsItWas)
     // A value no line can hold is refused at once; the routine's other writes still go in.
     IniFile f(path() + ".2", IniFile::Routine);
     f.writeString("reciente", "reciente1", "/a.prg");
-    expectRefusedFor(path() + ".2", [&] { f.writeString("reciente", "reciente2", "/b\n.prg"); });
+    expectRefusedFor(path() + ".2", [&] { f.writeString("reciente", "reciente2", "/b\n.prg"); }, nullptr);
     f.commit();
     EXPECT_EQ(show(readFile(path() + ".2")), show("[reciente]\r\nreciente1=/a.prg\r\n"));
     EXPECT_TRUE(IniFile::canHold("reciente", "reciente1", "/a.prg"));

@@ -78,6 +78,31 @@ std::vector<SplitCase> splitCases()
         // Windows-1252 text is cut at 256 bytes, as before.
         {"windows1252_across_the_limit", QByteArray(250, 'a') + "\xF1" + QByteArray(9, 'b') + "\r\n",
          {add(p(QString(250, 'a') + QStringLiteral(u"ñ") + QString(5, 'b'))), add(p(QString(4, 'b')))}},
+        // A byte that could start a UTF-8 character at byte 256 moves the cut only when the
+        // character's remaining bytes come and make it valid; otherwise the cut stays at 256.
+        {"windows1252_e_acute_on_the_limit", QByteArray(255, 'a') + "\xE9" + "bc\r\n",
+         {add(p(QString(255, 'a') + QStringLiteral(u"é"))), add(p("bc"))}},
+        {"windows1252_thorn_on_the_limit", QByteArray(255, 'a') + "\xFE" + "x\r\n",
+         {add(p(QString(255, 'a') + QStringLiteral(u"þ"))), add(p("x"))}},
+        {"never_utf8_fe_83_on_the_limit", QByteArray(255, 'a') + "\xFE\x83\r\n",
+         {add(p(QString(255, 'a') + QStringLiteral(u"þ"))), add(p(QStringLiteral(u"ƒ")))}},
+        {"windows1252_lead_and_continuation_then_text", QByteArray(255, 'a') + "\xE9\x80" + "b\r\n",
+         {add(p(QString(255, 'a') + QStringLiteral(u"é"))), add(p(QStringLiteral(u"€b")))}},
+        {"overlong_sequence_on_the_limit", QByteArray(254, 'a') + "\xE0\x80\x80z\r\n",
+         {add(p(QString(254, 'a') + QStringLiteral(u"à€"))), add(p(QStringLiteral(u"€z")))}},
+        {"surrogate_sequence_on_the_limit", QByteArray(255, 'a') + "\xED\xA0\x80\r\n",
+         {add(p(QString(255, 'a') + QStringLiteral(u"í"))), add(p(QStringLiteral(u"\u00A0€")))}},
+        {"utf8_lead_then_the_line_end", QByteArray(255, 'a') + "\xC3\r\nz\r\n",
+         {add(p(QString(255, 'a') + QStringLiteral(u"Ã"))), add(p("z"))}},
+        {"utf8_lead_then_lf", QByteArray(255, 'a') + "\xC3\nz\r", {add(p(QString(255, 'a') + QStringLiteral(u"Ã"))), add(p("z"))}},
+        {"output_ends_inside_the_character", QByteArray(254, 'a') + "\xE2\x82",
+         {add(p(QString(254, 'a') + QStringLiteral(u"â‚")))}},
+        {"output_ends_after_a_lead_on_the_limit", QByteArray(255, 'a') + "\xE2",
+         {add(p(QString(255, 'a') + QStringLiteral(u"â")))}},
+        {"utf8_three_bytes_across_the_limit", QByteArray(255, 'a') + "\xE2\x82\xAC\r\n",
+         {add(p(QString(255, 'a'))), add(p(QStringLiteral(u"€")))}},
+        {"utf8_after_windows1252_text_is_cut_at_256", QByteArray("\xF1") + QByteArray(254, 'a') + "\xC3\xB1\r\n",
+         {add(p(QStringLiteral(u"ñ") + QString(254, 'a') + QStringLiteral(u"Ã"))), add(p(QStringLiteral(u"±")))}},
     };
 }
 

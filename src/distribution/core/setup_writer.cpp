@@ -2,6 +2,7 @@
 
 #include "distribution/core/file_length.h"
 #include "distribution/core/setup_media.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
 #include "shared/setup_check.h"
 #include "shared/setup_layout.h"
@@ -299,7 +300,13 @@ bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QS
     if (!file.commit())
         throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath)
                               + QStringLiteral(": ") + file.errorString());
+    errno = 0;
     if (!QFile::setPermissions(outputPath, withExecuteBits(QFile::permissions(outputPath))))
-        throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath));
+        throw platform::Error(platform::withSystemReason(
+            platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath), errno ? errno : EIO));
+    // The rename that committed the file survives a power loss once its folder is synced.
+    if (const int error = platform::syncFolderOf(outputPath))
+        throw platform::Error(platform::withSystemReason(
+            platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath), error));
     return true;
 }

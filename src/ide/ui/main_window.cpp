@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -85,6 +86,28 @@ private:
     TFMain* owner_;
     int startY_ = 0;
     int startHeight_ = 0;
+};
+
+// The log panel: as tall as the main window sets it while the room allows, and never shorter
+// than its minimum, so that a shorter window squeezes the editor area first and then the
+// panel only down to that minimum.
+class LogPanel : public QWidget {
+public:
+    explicit LogPanel(QWidget* parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    }
+    void setHeights(int minimum, int height)
+    {
+        height_ = height;
+        setMinimumHeight(minimum);
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {QWidget::sizeHint().width(), height_}; }
+    QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), minimumHeight()}; }
+
+private:
+    int height_ = 137;
 };
 
 TFMain::TFMain(const QString& configPath)
@@ -311,7 +334,7 @@ void TFMain::buildClientArea()
     Splitter = new SplitterBar(this);
     layout->addWidget(Splitter);
 
-    Panel_Errores = new QWidget(central);
+    Panel_Errores = new LogPanel(central);
     Panel_Errores->setObjectName(QStringLiteral("Panel_Errores"));
     auto* pl = new QVBoxLayout(Panel_Errores);
     pl->setContentsMargins(0, 0, 0, 0);
@@ -336,38 +359,59 @@ void TFMain::buildClientArea()
     Paginas->setCurrentIndex(0);
     connect(Log_TQC, &QListWidget::itemClicked, this, platform::guarded([this](QListWidgetItem*) { Log_TQCClick(); }));
     pl->addWidget(Paginas);
-    Panel_Errores->setFixedHeight(panelHeight_);
     layout->addWidget(Panel_Errores);
 
     setCentralWidget(central);
+    // Every change of the client area's height fits the panel again.
+    central->installEventFilter(this);
+    fitLogPanel();
     setAcceptDrops(true);
+}
+
+int TFMain::minLogPanelHeight() const
+{
+    // The page tabs (the list's header row) and one entry of the list.
+    const int entry = QFontMetrics(Log_TQC->font()).height() + 2 * Log_TQC->spacing() + 4;
+    return Paginas->tabBar()->sizeHint().height() + 2 * Log_TQC->frameWidth() + entry;
 }
 
 int TFMain::maxLogPanelHeight() const
 {
-    // The editor area keeps room for a few lines, and the window fits its screen.
-    const int editorRoom = scaleY(64);
-    int fixed = Splitter->sizeHint().height() + editorRoom;
+    // The editor area keeps room for a few lines within the window's client area.
+    const int editorRoom = std::max(scaleY(64), Mdi->minimumSizeHint().height());
+    int fixed = Splitter->minimumHeight() + editorRoom;
     if (Panel_Procesos->isVisibleTo(this))
         fixed += Panel_Procesos->height();
-    int most = QWIDGETSIZE_MAX;
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const int frame = std::max(0, frameGeometry().height() - geometry().height());
-        int chrome = frame + menuBar()->sizeHint().height();
+    int client = 0;
+    if (testAttribute(Qt::WA_WState_Visible) || centralWidget()->testAttribute(Qt::WA_Resized)) {
+        client = centralWidget()->height();
+    } else {
+        // Not laid out yet: the window's height less its menu and tool bars.
+        client = height() - menuBar()->sizeHint().height();
         if (Barra_Botones->isVisibleTo(this))
-            chrome += Barra_Botones->sizeHint().height();
-        most = s->availableGeometry().height() - chrome - fixed;
+            client -= Barra_Botones->sizeHint().height();
     }
-    if (isVisible() && centralWidget())
-        most = std::min(most, centralWidget()->height() - fixed);
-    return std::max(0, most);
+    return std::max(minLogPanelHeight(), client - fixed);
 }
 
 void TFMain::setLogPanelHeight(int h)
 {
-    h = std::clamp(h, 0, maxLogPanelHeight());
-    panelHeight_ = h;
-    Panel_Errores->setFixedHeight(h);
+    panelWanted_ = std::clamp(h, minLogPanelHeight(), maxLogPanelHeight());
+    fitLogPanel();
+}
+
+void TFMain::fitLogPanel()
+{
+    const int least = minLogPanelHeight();
+    panelHeight_ = std::clamp(panelWanted_, least, maxLogPanelHeight());
+    static_cast<LogPanel*>(Panel_Errores)->setHeights(least, panelHeight_);
+}
+
+bool TFMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        fitLogPanel();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFMain::FormCreate()
@@ -385,7 +429,9 @@ void TFMain::readSettings()
     Mostrar_Ventana_Errores->setChecked(ini.readBool(kConfig, QStringLiteral("ventana_errores"), true));
     Mostrar_Barra_Botones->setChecked(ini.readBool(kConfig, QStringLiteral("barra_botones"), true));
     Mostrar_Lista_Procesos->setChecked(ini.readBool(kConfig, QStringLiteral("lista_procesos"), true));
-    setLogPanelHeight(ini.readInteger(kConfig, QStringLiteral("tamaño_panel_logs"), 137));
+    // Read as asked for, within the minimum; the room of the window is applied as it changes.
+    panelWanted_ = std::max(ini.readInteger(kConfig, QStringLiteral("tamaño_panel_logs"), 137),
+                            minLogPanelHeight());
     Num_Recientes = std::min(ini.readInteger(kAux, QStringLiteral("r"), 0), kMaxRecentEntries);
     for (int n = 1; n <= Num_Recientes; ++n)
         addRecentEntry(ini.readString(kReciente, QStringLiteral("reciente") + QString::number(n), QString()),
@@ -398,6 +444,7 @@ void TFMain::applyLayoutToggles()
     Splitter->setVisible(Mostrar_Ventana_Errores->isChecked());
     Barra_Botones->setVisible(Mostrar_Barra_Botones->isChecked());
     Panel_Procesos->setVisible(Mostrar_Lista_Procesos->isChecked());
+    fitLogPanel();
 }
 
 void TFMain::addRecentEntry(const QString& path, int position)
@@ -650,6 +697,7 @@ void TFMain::Mostrar_Barra_BotonesClick()
 void TFMain::Mostrar_Lista_ProcesosClick()
 {
     Panel_Procesos->setVisible(Mostrar_Lista_Procesos->isChecked());
+    fitLogPanel();
 }
 
 void TFMain::Mosaico1Click()

@@ -192,10 +192,16 @@ public:
     // the start).
     static constexpr int kMaxRecentEntries = 256;
 
-    // The height of the log panel, also while it is hidden; set within 0 and maxLogPanelHeight().
+    // The height of the log panel, also while it is hidden: the height asked for (read or
+    // dragged) within minLogPanelHeight() and maxLogPanelHeight(), fitted again whenever the
+    // window's client area changes.
     int logPanelHeight() const { return panelHeight_; }
+    // Asks for a height (a drag of the splitter); kept within the two limits.
     void setLogPanelHeight(int h);
-    // The tallest log panel that leaves the editor area room and keeps the window on its screen.
+    // The shortest log panel: its page tabs and one entry of its list.
+    int minLogPanelHeight() const;
+    // The tallest log panel that leaves the editor area room within the window's client area
+    // (never below the minimum).
     int maxLogPanelHeight() const;
 
     static const QString kWebKestrune;
@@ -203,6 +209,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -217,13 +224,16 @@ private:
     void addRecentEntry(const QString& path, int position);
     THija* newEditor(const QString& caption);
     void applyLayoutToggles();
+    // Gives the log panel the height asked for as far as the client area allows.
+    void fitLogPanel();
     // Runner hooks and the keyboard selection of the compiler log (defined with the tool-run code).
     void setUpToolRuns();
     // After the close was accepted: the running tool is ended and no other one starts.
     void stopToolRuns();
 
     OtherWindows otherWindows_;
-    int panelHeight_ = 137;
+    int panelWanted_ = 137;   // asked for by the settings file or the splitter
+    int panelHeight_ = 137;   // shown
     bool exiting_ = false;       // the close comes from Exit
     bool toolsStopped_ = false;
 };

@@ -36,17 +36,28 @@ auto sys(const char* name, Call&& call) -> decltype(call())
     return call();
 }
 
-// Writable for this process and marked writable for someone: root passes every access check,
-// the permission bits still tell a read-only file or folder.
-bool writableEntry(const QFileInfo& fi)
+// The error raised for a failed system call: the message and the system's reason.
+[[noreturn]] void fail(const QString& message, int error)
+{
+    throw Error(withSystemReason(message, error));
+}
+
+// 0 when the entry is writable for this process and marked writable for someone, otherwise the
+// reason: root passes every access check, the permission bits still tell a read-only file or
+// folder (refused as access() refuses others).
+int writeRefusalOf(const QFileInfo& fi)
 {
     constexpr auto anyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return fi.isWritable() && (fi.permissions() & anyWrite);
+    if (::access(QFile::encodeName(fi.absoluteFilePath()).constData(), W_OK) != 0)
+        return errno;
+    return fi.permissions() & anyWrite ? 0 : EACCES;
 }
 
+bool writableEntry(const QFileInfo& fi) { return writeRefusalOf(fi) == 0; }
+
 // The path a chain of symbolic links leads to, also when its last link dangles (then the file
-// that a write creates); empty when the chain loops or cannot be read.
+// that a write creates); empty when the chain loops or cannot be read (errno tells why).
 QString followLinks(const QString& path)
 {
     QString p = QFileInfo(path).absoluteFilePath();
@@ -57,14 +68,18 @@ QString followLinks(const QString& path)
             return p;
         QByteArray target(PATH_MAX, Qt::Uninitialized);
         const ssize_t n = ::readlink(name.constData(), target.data(), size_t(target.size()));
-        if (n <= 0 || n >= target.size())
+        if (n <= 0 || n >= target.size()) {
+            if (n >= 0)
+                errno = ENAMETOOLONG;
             return {};
+        }
         target.truncate(n);
         const QString next = QFile::decodeName(target);
         p = QDir::cleanPath(next.startsWith(QLatin1Char('/'))
                                 ? next
                                 : QFileInfo(p).absolutePath() + QLatin1Char('/') + next);
     }
+    errno = ELOOP;
     return {};
 }
 
@@ -81,6 +96,8 @@ bool writeAll(int fd, const char* data, qsizetype size, off_t offset)
         const ssize_t n = sys("pwrite", [&] { return ::pwrite(fd, data, static_cast<size_t>(size), offset); });
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;   // no progress and no reason given
         if (n <= 0)
             return false;
         data += n;
@@ -116,11 +133,15 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    // False with errno set when the close fails.
     bool close()
     {
         const int fd = std::exchange(fd_, -1);
-        const bool failed = injected("close") != 0;
-        return ::close(fd) == 0 && !failed;
+        const int e = injected("close");
+        const int r = ::close(fd);
+        if (e != 0)
+            errno = e;
+        return r == 0 && e == 0;
     }
 
 private:
@@ -134,15 +155,16 @@ void writeInPlace(const QByteArray& target, const QByteArray& data, const QStrin
     Descriptor fd(sys("open", [&] { return ::open(target.constData(), O_RDWR | O_CLOEXEC); }));
     QByteArray old;
     if (fd.get() < 0 || !readAll(fd.get(), old))
-        throw Error(message);
+        fail(message, errno);
     const auto put = [&fd](const QByteArray& bytes) {
         return writeAll(fd.get(), bytes.constData(), bytes.size(), 0)
             && sys("ftruncate", [&] { return ::ftruncate(fd.get(), bytes.size()); }) == 0
             && sys("fsync", [&] { return ::fsync(fd.get()); }) == 0;
     };
     if (!put(data)) {
+        const int error = errno;
         put(old);
-        throw Error(message);
+        fail(message, error);
     }
     // The new bytes are whole and synced; a failing close cannot take them back.
     fd.close();
@@ -200,13 +222,14 @@ std::optional<QByteArray> writeUnnamed(const QByteArray& folder, const QByteArra
         return std::nullopt;
     Descriptor fd(raw);
     if (!fill(fd.get(), old, data))
-        throw Error(message);
+        fail(message, errno);
     QByteArray temp;
     if (!linkUnnamed(fd.get(), folder, name, temp))
         return std::nullopt;
     if (!fd.close()) {
+        const int error = errno;
         ::unlink(temp.constData());
-        throw Error(message);
+        fail(message, error);
     }
     return temp;
 }
@@ -224,15 +247,33 @@ QByteArray writeNamed(const QByteArray& folder, const QByteArray& name, const st
             break;
     }
     if (raw < 0)
-        throw Error(message);
+        fail(message, errno);
     Descriptor fd(raw);
     bool ok = fill(fd.get(), old, data);
-    ok = fd.close() && ok;
+    int error = ok ? 0 : errno;
+    if (!fd.close() && ok) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
         ::unlink(temp.constData());
-        throw Error(message);
+        fail(message, error);
     }
     return temp;
+}
+
+// Syncs a folder, so that a rename in it survives a power loss; 0 or the reason it failed. A
+// folder this process may not read, or a file system that cannot sync folders, is left as it is.
+int syncFolder(const QByteArray& folder)
+{
+    Descriptor fd(sys("open", [&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (fd.get() < 0)
+        return errno == EACCES ? 0 : errno;
+    if (sys("fsync", [&] { return ::fsync(fd.get()); }) != 0 && errno != EINVAL && errno != ENOTSUP)
+        return errno;
+    // Synced: a failing close takes nothing back.
+    fd.close();
+    return 0;
 }
 
 // Writes a new file beside the target and renames it over the target.
@@ -248,9 +289,13 @@ void writeAndRename(const QByteArray& target, const QByteArray& data, const QStr
     if (!temp)
         temp = writeNamed(folder, name, exists ? &old : nullptr, data, message);
     if (sys("rename", [&] { return ::rename(temp->constData(), target.constData()); }) != 0) {
+        const int error = errno;
         ::unlink(temp->constData());
-        throw Error(message);
+        fail(message, error);
     }
+    // The rename itself is durable only once the folder is synced.
+    if (const int error = syncFolder(folder))
+        fail(message, error);
 }
 
 } // namespace
@@ -259,55 +304,98 @@ namespace testing {
 void setWriterCallHook(WriterCallHook hook) { g_callHook = std::move(hook); }
 } // namespace testing
 
-bool canWriteFile(const QString& path)
+namespace {
+
+// Why a folder cannot receive a new file: missing, not a folder, or not writable; 0 when it can.
+int folderRefusal(const QFileInfo& folder)
+{
+    // stat tells a missing folder from a path through a file (ENOENT, ENOTDIR).
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder.absoluteFilePath()).constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    return writeRefusalOf(folder);
+}
+
+// Why an existing entry cannot be replaced: not a regular file, or not writable; 0 when it can.
+int fileRefusal(const QFileInfo& fi)
+{
+    if (fi.isDir())
+        return EISDIR;
+    if (!fi.isFile())
+        return EINVAL;
+    return writeRefusalOf(fi);
+}
+
+} // namespace
+
+int writeRefusal(const QString& path)
 {
     if (path.isEmpty())
-        return false;
+        return ENOENT;
     const QString target = followLinks(path);
     if (target.isEmpty())
-        return false;
+        return errno ? errno : ELOOP;
     const QFileInfo fi(target);
     if (fi.exists())
-        return fi.isFile() && writableEntry(fi);
-    const QFileInfo folder = folderOf(fi);
-    return folder.isDir() && writableEntry(folder);
+        return fileRefusal(fi);
+    return folderRefusal(folderOf(fi));
 }
+
+bool canWriteFile(const QString& path) { return writeRefusal(path) == 0; }
 
 void writeFileAtomically(const QString& path, const QByteArray& data, const QString& errorPattern)
 {
     const QString message = formatMessage(errorPattern, path);
     if (path.isEmpty())
-        throw Error(message);
+        fail(message, ENOENT);
     // A link is written through: its target (created when the link dangles) is the file replaced.
     const QString resolved = followLinks(path);
     if (resolved.isEmpty())
-        throw Error(message);
+        fail(message, errno ? errno : ELOOP);
     const QFileInfo fi(resolved);
     const bool exists = fi.exists();
-    if (exists && (!fi.isFile() || !writableEntry(fi)))
-        throw Error(message);
+    if (exists) {
+        if (const int error = fileRefusal(fi))
+            fail(message, error);
+    }
     const QFileInfo folder = folderOf(fi);
-    if (!folder.isDir())
-        throw Error(message);
+    const int folderError = folderRefusal(folder);
+    if (folderError == ENOENT || folderError == ENOTDIR)
+        fail(message, folderError);
     const QByteArray target =
         QFile::encodeName(exists ? fi.canonicalFilePath() : fi.absoluteFilePath());
-    if (!writableEntry(folder)) {
+    if (folderError != 0) {
         if (!exists)
-            throw Error(message);
+            fail(message, folderError);
         writeInPlace(target, data, message);
         return;
     }
     writeAndRename(target, data, message);
 }
 
+int syncFolderOf(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString target = fi.exists() ? fi.canonicalFilePath() : fi.absoluteFilePath();
+    return syncFolder(QFile::encodeName(QFileInfo(target).absolutePath()));
+}
+
 QByteArray readWholeFile(const QString& path, const QString& errorPattern)
 {
+    const QString message = formatMessage(errorPattern, path);
+    const QFileInfo fi(path);
+    if (!fi.isFile())
+        fail(message, fi.exists() ? (fi.isDir() ? EISDIR : EINVAL) : ENOENT);
     QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
-        throw Error(formatMessage(errorPattern, path));
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly))
+        fail(message, errno ? errno : EIO);
+    errno = 0;
     QByteArray data = f.readAll();
     if (f.error() != QFile::NoError)
-        throw Error(formatMessage(errorPattern, path));
+        fail(message, errno ? errno : EIO);
     return data;
 }
 

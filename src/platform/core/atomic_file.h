@@ -14,9 +14,11 @@
 
 namespace platform {
 
-// Throws Error with the given message pattern (its %s becomes the path) on any failure;
-// the old file is left as it was. A target that exists but is not writable (or is not a regular
-// file) is refused. When the folder refuses new files but the existing file is writable, the file
+// Throws Error with the given message pattern (its %s becomes the path), followed by the system's
+// reason (withSystemReason), on any failure; the old file is left as it was, except when the sync
+// of the folder after the rename fails: the new file is then in place but not known durable.
+// After the rename the folder is synced, so the rename survives a power loss. A target that
+// exists but is not writable (or is not a regular file) is refused. When the folder refuses new files but the existing file is writable, the file
 // is rewritten in place and its old bytes are put back if the write fails. The permissions of an
 // existing file are kept; a symbolic link is written through, to its target, which is created
 // when the link dangles.
@@ -27,13 +29,26 @@ void writeFileAtomically(const QString& path, const QByteArray& data,
 // file, or no file yet in an existing writable folder.
 bool canWriteFile(const QString& path);
 
-// Reads a whole file; throws Error("Could not open file %s"-style pattern) when it cannot.
+// Why writeFileAtomically would refuse path before writing: an errno value (EACCES for a file or
+// folder without a write bit, EROFS, ENOENT for a missing folder, EISDIR ...), or 0 when
+// canWriteFile(path) holds.
+int writeRefusal(const QString& path);
+
+// Syncs the folder that holds path, so that a rename into it survives a power loss: for writers
+// that rename a complete file themselves (writeFileAtomically does this on its own). Returns 0,
+// or the errno of the failed sync; a folder this process may not read, or a file system that
+// cannot sync folders, counts as done.
+int syncFolderOf(const QString& path);
+
+// Reads a whole file; throws Error("Could not open file %s"-style pattern, then the system's
+// reason) when it cannot.
 QByteArray readWholeFile(const QString& path,
                          const QString& errorPattern = QStringLiteral("Cannot open file \"%s\"."));
 
 namespace testing {
 // Test hook: called before each system call of the writer with the call's name ("open",
-// "fchmod", "pwrite", "fsync", "linkat", "rename", "close", ...). A result other than 0 makes the
+// "fchmod", "pwrite", "fsync", "linkat", "rename", "close", ...; the folder's sync after the
+// rename is an "open", an "fsync" and a "close"). A result other than 0 makes the
 // call fail with that errno. An empty hook (the default) changes nothing.
 using WriterCallHook = std::function<int(const char* call)>;
 void setWriterCallHook(WriterCallHook hook);

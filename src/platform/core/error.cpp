@@ -1,5 +1,7 @@
 #include "platform/core/error.h"
 
+#include <QtGlobal>
+
 #include <cerrno>
 
 namespace platform {
@@ -14,6 +16,14 @@ QString formatMessage(const QString& pattern, const QString& arg)
     if (at >= 0)
         out.replace(at, 2, arg);
     return out;
+}
+
+QString withSystemReason(const QString& text, int error)
+{
+    if (error == 0)
+        return text;
+    const QString separator = text.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(": ");
+    return text + separator + qt_error_string(error);
 }
 
 QString ioErrorText(int error)

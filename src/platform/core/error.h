@@ -17,6 +17,12 @@ private:
 // "Unable to write to %s" and its kin: printf-like replacement of the first %s.
 QString formatMessage(const QString& pattern, const QString& arg);
 
+// The text of an error raised from a failed system call: text, then the system's reason for
+// errno value error ("Unable to write to /x/Config.ini: Permission denied"; after a text that
+// ends in a full stop, a blank: "Cannot create file "/x/a.prg". No space left on device").
+// Error 0 gives text unchanged.
+QString withSystemReason(const QString& text, int error);
+
 // The input-output error text for an errno value: "File not found", "Path not found",
 // "File access denied" or "I/O error %d".
 QString ioErrorText(int error);

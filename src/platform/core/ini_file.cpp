@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -230,7 +231,11 @@ std::optional<int> parseInteger(QStringView s)
 
 const QString kWriteError = QStringLiteral("Unable to write to %s");
 
-Error writeError(const QString& path) { return Error(formatMessage(kWriteError, path)); }
+// The write error; reason, when given, is the errno of the failed system call.
+Error writeError(const QString& path, int reason = 0)
+{
+    return Error(withSystemReason(formatMessage(kWriteError, path), reason));
+}
 
 bool hasHighByte(const QByteArray& bytes)
 {
@@ -244,6 +249,7 @@ bool hasHighByte(const QByteArray& bytes)
 struct IniFile::Document {
     enum class State { Missing, Unreadable, Read };
     State state = State::Missing;
+    int readFailure = 0;   // the errno of a failed read (Unreadable)
     QByteArray bytes;
     bool plainAscii = true;
     TextEncoding encoding = TextEncoding::Windows1252;
@@ -265,12 +271,22 @@ struct IniFile::Document {
         if (!fi.exists())
             return d;
         d.state = State::Unreadable;
+        if (!fi.isFile()) {
+            d.readFailure = fi.isDir() ? EISDIR : EINVAL;
+            return d;
+        }
         QFile f(path);
-        if (!fi.isFile() || !f.open(QIODevice::ReadOnly))
+        errno = 0;
+        if (!f.open(QIODevice::ReadOnly)) {
+            d.readFailure = errno ? errno : EIO;
             return d;
+        }
+        errno = 0;
         QByteArray bytes = f.readAll();
-        if (f.error() != QFile::NoError)
+        if (f.error() != QFile::NoError) {
+            d.readFailure = errno ? errno : EIO;
             return d;
+        }
         d.state = State::Read;
         d.plainAscii = !hasHighByte(bytes);
         DecodedText decoded = decodeText(bytes);
@@ -458,7 +474,7 @@ struct IniFile::Document {
     void store(const QString& path)
     {
         if (state == State::Unreadable)
-            throw writeError(path);
+            throw writeError(path, readFailure);
         const QString out = text();
         TextEncoding enc = state == State::Missing || plainAscii ? encodingForNewText(out) : encoding;
         if (enc == TextEncoding::Windows1252 && !fitsWindows1252(out))
@@ -477,8 +493,8 @@ struct IniFile::Document {
         }
         if (state == State::Read && data == bytes) {
             // Nothing to rewrite; a read-only file still refuses the write.
-            if (!canWriteFile(path))
-                throw writeError(path);
+            if (const int refusal = writeRefusal(path))
+                throw writeError(path, refusal);
         } else {
             writeFileAtomically(path, data, kWriteError);
         }
@@ -493,8 +509,10 @@ struct IniFile::Document {
     // Nothing to change, yet asked to write: refused as a write would be.
     void checkWritable(const QString& path) const
     {
-        if (state == State::Unreadable || !canWriteFile(path))
-            throw writeError(path);
+        if (state == State::Unreadable)
+            throw writeError(path, readFailure);
+        if (const int refusal = writeRefusal(path))
+            throw writeError(path, refusal);
     }
 };
 
@@ -545,7 +563,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     std::optional<Document> own;
     Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
     if (d.state == Document::State::Unreadable)
-        throw writeError(path_);
+        throw writeError(path_, d.readFailure);
     d.write(trimBlanks(section), trimBlanks(key), value);
     d.mustWrite = true;
     if (!doc_)
@@ -567,7 +585,7 @@ void IniFile::eraseSection(const QString& section)
     std::optional<Document> own;
     Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
     if (d.state == Document::State::Unreadable)
-        throw writeError(path_);
+        throw writeError(path_, d.readFailure);
     const bool erased = d.erase(trimBlanks(section));
     d.mustWrite = true;
     if (doc_)

@@ -65,6 +65,18 @@ void OutputSplitter::feed(const char* data, qsizetype size)
     const char* p = data;
     const char* const end = data + size;
     while (p < end) {
+        if (held_ > 0) {
+            // A cut waits for the rest of a character: a continuation byte is taken into it, any
+            // other byte ends the wait and is then taken as usual.
+            if ((static_cast<unsigned char>(*p) & 0xC0) == 0x80) {
+                pending_[length_++] = *p++;
+                if (--held_ == 0)
+                    decideCut(true);
+            } else {
+                decideCut(false);
+            }
+            continue;
+        }
         const qsizetype room = kLineLimit - length_;
         const qsizetype avail = std::min<qsizetype>(room, end - p);
         bool odd;
@@ -108,35 +120,63 @@ void OutputSplitter::feed(const char* data, qsizetype size)
     }
 }
 
-qsizetype utf8CutBefore(const char* data, qsizetype size)
+namespace {
+
+// Bytes of a UTF-8 sequence that starts with lead; 0 when lead starts none.
+int utf8Length(unsigned char lead)
 {
-    // The last sequence start among the final four bytes.
-    qsizetype start = size;
-    for (qsizetype i = size - 1; i >= 0 && i >= size - 4; --i) {
-        if ((static_cast<unsigned char>(data[i]) & 0xC0) != 0x80) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+} // namespace
+
+void OutputSplitter::cutFullLine()
+{
+    // The last sequence start among the final three bytes (a longer tail is whole or invalid).
+    int start = length_;
+    for (int i = length_ - 1; i >= 0 && i >= length_ - 3; --i) {
+        if ((static_cast<unsigned char>(pending_[i]) & 0xC0) != 0x80) {
             start = i;
             break;
         }
     }
-    if (start == size)
-        return size;
-    const auto lead = static_cast<unsigned char>(data[start]);
-    const qsizetype need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (start + need <= size)
-        return size;
-    return platform::isValidUtf8(data, start) ? start : size;
+    const int need = start < length_ ? utf8Length(static_cast<unsigned char>(pending_[start])) : 0;
+    if (need > 0 && start + need > length_ && platform::isValidUtf8(pending_, start)) {
+        held_ = start + need - length_;
+        heldStart_ = start;
+        return;
+    }
+    decideCut(false);
 }
 
-void OutputSplitter::cutFullLine()
+void OutputSplitter::decideCut(bool complete)
 {
-    const qsizetype cut = utf8CutBefore(pending_, length_);
-    const int tail = length_ - int(cut);
-    length_ = int(cut);
+    const int cut = complete && platform::isValidUtf8(pending_ + heldStart_, length_ - heldStart_)
+                        ? heldStart_
+                        : kLineLimit;
+    held_ = 0;
+    const int tail = length_ - cut;
+    length_ = cut;
+    newEntry_ = true;
     FlushOutputLine();
+    newEntry_ = true;
     if (tail > 0) {
         memmove(pending_, pending_ + cut, size_t(tail));
         length_ = tail;
     }
+}
+
+void OutputSplitter::finish()
+{
+    if (held_ > 0)
+        decideCut(false);
+    FlushOutputLine();
 }
 
 void OutputSplitter::FlushOutputLine()

@@ -5,8 +5,10 @@
 // - LF sets the new-entry mark and does nothing else;
 // - CR hands the pending line on (FlushOutputLine);
 // - any other byte is appended to the pending line; at 256 bytes the line is handed on and the
-//   text that follows opens a new entry. When the line is UTF-8 whose last character is
-//   incomplete at 256 bytes, the cut falls at the last character boundary instead.
+//   text that follows opens a new entry. When the 256 bytes end inside a character and the
+//   bytes before it are valid UTF-8, the cut waits for that character's remaining bytes: when
+//   they complete a valid UTF-8 character, the cut falls before it (the character opens the next
+//   entry); when any other byte comes instead (or the output ends), the cut falls at 256.
 // Handing a line on: its text is the pending bytes up to the first NUL, decoded with
 // platform::decodeText (UTF-8 when valid, otherwise Windows-1252). An empty text changes nothing.
 // Otherwise, with the new-entry mark set, the entry "<program file name> -> <text>" is added;
@@ -41,10 +43,6 @@ public:
 // The file-name part of a program path: the text after its last "/".
 QString programFileName(const QString& appName);
 
-// The length of the first size bytes to hand on when a line is cut there: size, or the start of
-// an incomplete UTF-8 character at the end when the bytes before it are valid UTF-8.
-qsizetype utf8CutBefore(const char* data, qsizetype size);
-
 class OutputSplitter {
 public:
     // Longest pending line; a longer one is cut there.
@@ -57,20 +55,26 @@ public:
 
     void feed(const char* data, qsizetype size);
     // Hands on what is still pending (after the program's output has ended).
-    void finish() { FlushOutputLine(); }
+    void finish();
 
 private:
     void FlushOutputLine();
-    // Hands on a full pending line; when it is UTF-8 that ends inside a character, the cut falls
-    // before that character, which starts the next line.
+    // Hands on a full pending line, or, when it ends inside a character that may complete valid
+    // UTF-8, waits for that character's remaining bytes (held_).
     void cutFullLine();
+    // Ends the wait: cuts before the character when it came whole and valid, otherwise at the
+    // limit; what follows the cut stays pending for a new entry.
+    void decideCut(bool complete);
     // plain: the bytes hold no NUL and no byte above 127.
     void handOn(const char* data, qsizetype size, bool plain);
 
     QString prefix_;
     ConsoleOutput* output_;
     LineCallback onLine_;
-    char pending_[kLineLimit];
+    // The line and, while a cut waits, up to three bytes of the character across the limit.
+    char pending_[kLineLimit + 3];
     int length_ = 0;
+    int held_ = 0;         // bytes still needed to decide a waiting cut
+    int heldStart_ = 0;    // where the character across the limit starts
     bool newEntry_ = true;
 };
