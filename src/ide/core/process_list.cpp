@@ -1,5 +1,7 @@
 #include "ide/core/process_list.h"
 
+#include <array>
+
 namespace {
 
 // Without leading and trailing characters of code 32 or less.
@@ -74,6 +76,123 @@ std::optional<int> processEntryLine(const QStringList& lines, const QString& ent
         const QStringView rest = line.size() > 8 ? QStringView(line).mid(8) : QStringView();
         if (equalAsciiNoCase(rest, entry))
             return i;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The two pieces read as one text.
+class SplitText {
+public:
+    SplitText(std::string_view head, std::string_view tail) : head_(head), tail_(tail) {}
+    std::size_t size() const { return head_.size() + tail_.size(); }
+    unsigned char operator[](std::size_t i) const
+    {
+        return static_cast<unsigned char>(i < head_.size() ? head_[i] : tail_[i - head_.size()]);
+    }
+
+private:
+    std::string_view head_, tail_;
+};
+
+constexpr std::array<unsigned char, 256> kFold = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[std::size_t(c)] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return t;
+}();
+
+bool isLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
+
+// UTF-16 units of the characters whose UTF-8 lead byte is c (0 for a continuation byte).
+int utf16Units(unsigned char c)
+{
+    if (c < 0x80)
+        return 1;
+    if (c < 0xC0)
+        return 0;
+    return c >= 0xF0 ? 2 : 1;
+}
+
+constexpr int kSkipped = 8;                 // characters before the compared part
+constexpr std::size_t kMaxSkippedBytes = kSkipped * 4;
+
+// The start of the line holding position at, when the line's first 8 characters end exactly
+// there.
+std::optional<std::size_t> lineStartEightBefore(const SplitText& text, std::size_t at)
+{
+    std::size_t start = at;
+    while (start > 0 && !isLineEnd(text[start - 1])) {
+        if (at - start >= kMaxSkippedBytes)
+            return std::nullopt;
+        --start;
+    }
+    int units = 0;
+    for (std::size_t i = start; i < at; ++i)
+        units += utf16Units(text[i]);
+    if (units != kSkipped || utf16Units(text[at]) == 0)
+        return std::nullopt;
+    return start;
+}
+
+// The first line of 8 characters or fewer.
+std::optional<std::size_t> firstShortLine(const SplitText& text)
+{
+    std::size_t start = 0;
+    const std::size_t n = text.size();
+    while (true) {
+        std::size_t i = start;
+        int units = 0;
+        while (i < n && !isLineEnd(text[i]) && units <= kSkipped)
+            units += utf16Units(text[i++]);
+        if (units <= kSkipped && (i >= n || isLineEnd(text[i])))
+            return start;
+        while (i < n && !isLineEnd(text[i]))
+            ++i;
+        if (i >= n)
+            return std::nullopt;
+        i += (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+}
+
+} // namespace
+
+std::optional<std::size_t> processEntryOffset(std::string_view head, std::string_view tail,
+                                              const QString& entry)
+{
+    const SplitText text(head, tail);
+    QByteArray want = entry.toUtf8();
+    for (char& c : want)
+        c = char(kFold[static_cast<unsigned char>(c)]);
+    if (want.isEmpty())
+        return firstShortLine(text);
+    if (want.contains('\r') || want.contains('\n'))
+        return std::nullopt;
+
+    // Boyer-Moore-Horspool over the folded bytes; every occurrence that ends a line and starts
+    // after its line's first 8 characters is a match, the first one wins.
+    const std::size_t m = std::size_t(want.size());
+    const auto* w = reinterpret_cast<const unsigned char*>(want.constData());
+    std::array<std::size_t, 256> shift;
+    shift.fill(m);
+    for (std::size_t i = 0; i + 1 < m; ++i)
+        shift[w[i]] = m - 1 - i;
+    const std::size_t n = text.size();
+    const unsigned char last = w[m - 1];
+    for (std::size_t pos = 0; pos + m <= n;) {
+        const unsigned char c = kFold[text[pos + m - 1]];
+        if (c == last) {
+            std::size_t k = 0;
+            while (k + 1 < m && kFold[text[pos + k]] == w[k])
+                ++k;
+            if (k + 1 == m && (pos + m == n || isLineEnd(text[pos + m]))) {
+                if (const auto start = lineStartEightBefore(text, pos))
+                    return start;
+            }
+        }
+        pos += shift[c];
     }
     return std::nullopt;
 }
