@@ -126,6 +126,28 @@ TEST(ProcessJumpBytes, EveryLineEndEndsALine)
     expectBytesFindTheLine("123456789", QStringLiteral("9"), 0);
 }
 
+TEST(ProcessJumpBytes, LongTextsFindTheFirstMatchingLineInAnyLetterCase)
+{
+    // Lines that come close: the same ends, other letter case, bytes that differ in bit 5 only
+    // ("@" and "`", "[" and "{"), a longer tail; the match sits at several depths.
+    const QStringList near = {"process nave(x, y);", "process Nave(x, y)", "PROCESS `ave(x, y);",
+                              "process nave(x, y);;", "process nave{x, y);", "xxxxxxxxnave(x, y);"};
+    for (int at : {0, 5, 17, 40}) {
+        QStringList lines;
+        for (int i = 0; i < 48; ++i)
+            lines << (i == at ? QStringLiteral("ProCess @AVE(X, Y);") : near[i % near.size()]);
+        SCOPED_TRACE(at);
+        expectBytesFindTheLine(lines.join(QStringLiteral("\r\n")).toUtf8(), QStringLiteral("@ave(x, y);"), at);
+    }
+    QStringList lines;
+    for (int i = 0; i < 48; ++i)
+        lines << near[i % near.size()];
+    expectBytesFindTheLine(lines.join(QStringLiteral("\n")).toUtf8(), QStringLiteral("nave(X, Y);"), 0);
+    expectBytesFindTheLine(lines.join(QStringLiteral("\n")).toUtf8(), QStringLiteral("nave(X, Y)"), 1);
+    expectBytesFindTheLine(lines.join(QStringLiteral("\n")).toUtf8(), QStringLiteral("nave{x, y);"), 4);
+    expectBytesFindTheLine(lines.join(QStringLiteral("\n")).toUtf8(), QStringLiteral("nave[x, y);"), std::nullopt);
+}
+
 // What the scan lists and the jump finds again, together.
 TEST(ProcessListRoundTrip, OnlyColumnOneDeclarationsWithoutTrailingBlanksAreFoundAgain)
 {

@@ -1,6 +1,11 @@
 #include "ide/core/process_list.h"
 
 #include <array>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -171,28 +176,71 @@ std::optional<std::size_t> processEntryOffset(std::string_view head, std::string
     if (want.contains('\r') || want.contains('\n'))
         return std::nullopt;
 
-    // Boyer-Moore-Horspool over the folded bytes; every occurrence that ends a line and starts
-    // after its line's first 8 characters is a match, the first one wins.
+    // Every occurrence of the folded entry that ends a line and starts after its line's first 8
+    // characters is a match; the first one wins. Candidates are the windows whose first and last
+    // bytes fit, sixteen windows at a time; each piece is searched through its own pointer, the
+    // few windows across the two pieces through the split text.
     const std::size_t m = std::size_t(want.size());
     const auto* w = reinterpret_cast<const unsigned char*>(want.constData());
-    std::array<std::size_t, 256> shift;
-    shift.fill(m);
-    for (std::size_t i = 0; i + 1 < m; ++i)
-        shift[w[i]] = m - 1 - i;
     const std::size_t n = text.size();
-    const unsigned char last = w[m - 1];
-    for (std::size_t pos = 0; pos + m <= n;) {
-        const unsigned char c = kFold[text[pos + m - 1]];
-        if (c == last) {
-            std::size_t k = 0;
-            while (k + 1 < m && kFold[text[pos + k]] == w[k])
-                ++k;
-            if (k + 1 == m && (pos + m == n || isLineEnd(text[pos + m]))) {
-                if (const auto start = lineStartEightBefore(text, pos))
-                    return start;
+    auto matchesAt = [&](std::size_t pos) -> std::optional<std::size_t> {
+        if (pos + m < n && !isLineEnd(text[pos + m]))
+            return std::nullopt;
+        return lineStartEightBefore(text, pos);
+    };
+    auto equalFrom = [&](const unsigned char* p) {
+        for (std::size_t k = 0; k < m; ++k)
+            if (kFold[p[k]] != w[k])
+                return false;
+        return true;
+    };
+    auto searchPiece = [&](const unsigned char* p, std::size_t offset, std::size_t size) -> std::optional<std::size_t> {
+        if (size < m)
+            return std::nullopt;
+        const std::size_t windows = size - m + 1;
+        std::size_t pos = 0;
+#if defined(__SSE2__)
+        // A letter matches either case: compared with bit 5 set on both sides (a few other
+        // bytes then pass too, and fail the full comparison).
+        auto probe = [](unsigned char c) {
+            const bool letter = c >= 'A' && c <= 'Z';
+            return std::pair{_mm_set1_epi8(char(letter ? c | 0x20 : c)), _mm_set1_epi8(char(letter ? 0x20 : 0))};
+        };
+        const auto [first, firstCase] = probe(w[0]);
+        const auto [lastByte, lastCase] = probe(w[m - 1]);
+        for (; pos + 16 <= windows; pos += 16) {
+            const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos)), firstCase);
+            const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos + m - 1)), lastCase);
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, lastByte))));
+            while (mask) {
+                const std::size_t at = pos + std::size_t(__builtin_ctz(mask));
+                mask &= mask - 1;
+                if (equalFrom(p + at))
+                    if (const auto start = matchesAt(offset + at))
+                        return start;
             }
         }
-        pos += shift[c];
+#endif
+        for (; pos < windows; ++pos)
+            if (kFold[p[pos]] == w[0] && equalFrom(p + pos))
+                if (const auto start = matchesAt(offset + pos))
+                    return start;
+        return std::nullopt;
+    };
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
+    const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
+    if (const auto at = searchPiece(h, 0, head.size()))
+        return at;
+    const std::size_t across = head.size() >= m ? head.size() - m + 1 : 0;
+    for (std::size_t pos = across; pos < head.size() && pos + m <= n; ++pos) {
+        std::size_t k = 0;
+        while (k < m && kFold[text[pos + k]] == w[k])
+            ++k;
+        if (k == m)
+            if (const auto start = matchesAt(pos))
+                return start;
     }
+    if (const auto at = searchPiece(t, head.size(), tail.size()))
+        return at;
     return std::nullopt;
 }
