@@ -172,6 +172,22 @@ TEST_F(EditorWindowTest, UndoAndRedoKeepTheWholeHistoryAndTrimNoLine)
     }
 }
 
+TEST_F(EditorWindowTest, TypingAfterAnOpenNeitherGrowsNorShiftsTheLoadedText)
+{
+    QByteArray bytes;
+    while (bytes.size() < 1000000)
+        bytes += "process nave(x, y);\r\n";
+    THija* h = openFocused(QStringLiteral("big.prg"), bytes);
+    QsciScintilla* e = h->Codigo;
+    // The buffer's gap waits at the caret, at the start.
+    EXPECT_EQ(e->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION), 0);
+    const long buffer = e->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER);
+    setCaret(h, 0);
+    type(QStringLiteral("// a first line typed at the top of the file"));
+    EXPECT_EQ(e->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER), buffer) << "the text was reallocated";
+    EXPECT_TRUE(e->text(0).startsWith(QStringLiteral("// a first line typed")));
+}
+
 // The colour of the bookmark margin's cells on a line, as drawn.
 bool marginShowsMarkerOnLine(THija* h, int line)
 {
