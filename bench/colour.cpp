@@ -1,7 +1,7 @@
 // Syntax colouring of a whole 20 MB .prg document.
 //   colour_vs_cpplexer: time for our lexer to colour every line of the document on an offscreen
 //                       editor (SCI_COLOURISE 0 -1), over QsciLexerCPP colouring the same text
-//                       the same way. Goal: at most 0.2.
+//                       the same way; the median of 9 interleaved rounds' ratios. Goal: at most 0.15.
 //   scanner_mb_s:       megabytes per second through the scanner alone, as the editor uses it
 //                       (every line of the document, the range kept from line to line, each
 //                       byte's token kind into a buffer). Goal: at least 300.
@@ -23,7 +23,8 @@
 namespace {
 
 constexpr std::size_t kTarget = 20u * 1000u * 1000u;
-constexpr int kRepeats = 3;
+// Rounds of both colourings, interleaved; the ratio is the median of the rounds' ratios.
+constexpr int kRepeats = 9;
 constexpr int kScanRepeats = 9;
 
 // A small deterministic generator, so every run colours the same text.
@@ -235,16 +236,23 @@ int main(int argc, char** argv)
     QsciLexerCPP cppLexer;
     cpp.setLexer(&cppLexer);
 
-    double oursBest = 1e9, cppBest = 1e9;
+    std::vector<double> oursTimes, cppTimes, ratios;
+    colourSeconds(cpp, text);   // warm-up of both
+    colourSeconds(ours, text);
     for (int i = 0; i < kRepeats; ++i) {
-        cppBest = std::min(cppBest, colourSeconds(cpp, text));
-        oursBest = std::min(oursBest, colourSeconds(ours, text));
+        cppTimes.push_back(colourSeconds(cpp, text));
+        oursTimes.push_back(colourSeconds(ours, text));
+        ratios.push_back(oursTimes.back() / cppTimes.back());
     }
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(oursTimes.begin(), oursTimes.end());
+    std::sort(cppTimes.begin(), cppTimes.end());
+    const double oursBest = oursTimes[oursTimes.size() / 2], cppBest = cppTimes[cppTimes.size() / 2];
 
     std::printf("document: %.1f MB, %zu lines (checksum %llu)\n", megabytes, lines.size(),
                 static_cast<unsigned long long>(checksum % 1000));
     std::printf("colour: ours %.1f ms, QsciLexerCPP %.1f ms\n", oursBest * 1e3, cppBest * 1e3);
-    std::printf("colour_vs_cpplexer: %.3f\n", oursBest / cppBest);
+    std::printf("colour_vs_cpplexer: %.3f\n", ratios[ratios.size() / 2]);
     std::printf("scanner_mb_s: %.0f\n", megabytes / bulkBest);
     std::printf("scanner_tokens_mb_s: %.0f\n", megabytes / scanBest);
     return 0;

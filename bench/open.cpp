@@ -67,10 +67,12 @@ int main(int argc, char** argv)
     FMain->showMaximized();
     QCoreApplication::processEvents();
 
-    std::vector<double> ours, bare;
+    std::vector<double> ours, bare, ratios;
     int entries = 0;
-    // Round 0 warms the allocator and the file cache for both sides and is not counted.
-    for (int round = 0; round < 8; ++round) {
+    // Round 0 warms the allocator and the file cache for both sides and is not counted; the
+    // ratio is the median of the rounds' ratios.
+    constexpr int kRounds = 9;
+    for (int round = 0; round <= kRounds; ++round) {
         {
             const double ms = openAsTheUserWaits(path, &entries);
             if (round > 0)
@@ -82,13 +84,15 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             sci.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, bytes.constData());
-            if (round > 0)
+            if (round > 0) {
                 bare.push_back(t.nsecsElapsed() / 1e6);
+                ratios.push_back(ours.back() / bare.back());
+            }
         }
     }
     DestruirVentanas();
     const double a = bench::median(ours), b = bench::median(bare);
     std::printf("entries: %d\n", entries);
-    std::printf("open_ms: %.1f\nsettext_ms: %.1f\nopen_vs_settext: %.3f\n", a, b, a / b);
+    std::printf("open_ms: %.1f\nsettext_ms: %.1f\nopen_vs_settext: %.3f\n", a, b, bench::median(ratios));
     return 0;
 }

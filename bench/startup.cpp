@@ -100,14 +100,20 @@ int main(int argc, char** argv)
     qputenv("BENCH_CONFIG", QFile::encodeName(config));
     const QString self = QCoreApplication::applicationFilePath();
     timeStart(self, QStringLiteral("bare"));  // warm the file cache
-    std::vector<double> ours, bare;
-    for (int i = 0; i < 7; ++i) {
+    // Starts in interleaved pairs; the ratio is the median of the pairs' ratios, so a machine
+    // that slows down or speeds up during the run moves both sides of a pair alike.
+    constexpr int kPairs = 15;
+    std::vector<double> ours, bare, ratios;
+    timeStart(self, QStringLiteral("kestrune"));
+    for (int i = 0; i < kPairs; ++i) {
         ours.push_back(timeStart(self, QStringLiteral("kestrune")));
         bare.push_back(timeStart(self, QStringLiteral("bare")));
+        ratios.push_back(ours.back() / bare.back());
     }
     std::sort(ours.begin(), ours.end());
     std::sort(bare.begin(), bare.end());
+    std::sort(ratios.begin(), ratios.end());
     const double a = ours[ours.size() / 2], b = bare[bare.size() / 2];
-    std::printf("startup_ms: %.1f\nbare_qt_ms: %.1f\nstartup_vs_bare_qt: %.3f\n", a, b, a / b);
+    std::printf("startup_ms: %.1f\nbare_qt_ms: %.1f\nstartup_vs_bare_qt: %.3f\n", a, b, ratios[ratios.size() / 2]);
     return 0;
 }

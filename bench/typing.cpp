@@ -7,6 +7,17 @@
 //   keystroke_20mb_vs_small:      one typed character end to end (key press to the repaint
 //                                 done, release included) at the end of the document, over the
 //                                 same in a one-line document. Goal: at most 3.
+//   pick_vs_memchr:               choosing the last entry of the process list, until its line is
+//                                 the first visible one and the editor repainted, over the memchr
+//                                 count. Goal: at most 1.
+//   comment_20mb_vs_small:        "/*" typed at the top of the document (which comments out
+//                                 everything below), key events to the repaint done and the event
+//                                 loop idle, over the same in a one-screen document. Goal: at most 3.
+//   comment_undo_20mb_vs_small:   its undo the same way. Goal: at most 3; resident memory after
+//                                 both within 10 % of before (rss_before_mb, rss_after_mb).
+//   first_keystroke_20mb_vs_small: the first key typed after opening the document, end to end,
+//                                 over a key in a one-line document. Goal: at most 3.
+// Every ratio is of medians over at least 7 rounds after a warm-up round.
 #include "bench_support.h"
 #include "ide/ui/editor_window.h"
 #include "ide/ui/main_window.h"
@@ -15,6 +26,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QTemporaryDir>
@@ -47,6 +59,8 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+void setTopLineZero(QsciScintilla* e) { e->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 0L); }
+
 double memchrLineEnds(const QByteArray& bytes, long* count)
 {
     QElapsedTimer t;
@@ -60,6 +74,90 @@ double memchrLineEnds(const QByteArray& bytes, long* count)
     }
     *count = n;
     return msSince(t);
+}
+
+// Counts the paints of a widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+    ~PaintCount() override { widget_->removeEventFilter(this); }
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+// Runs the event loop until the widget has painted since `before` paints, then until idle.
+void untilPainted(const PaintCount& count, int before)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (count.paints == before && guard.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+}
+
+// A key typed end to end: press and release, until the editor repainted and the loop idles.
+void typeKey(QsciScintilla* e, int key, const QString& text, const PaintCount& count)
+{
+    const int before = count.paints;
+    press(e, key, text);
+    release(e, key, text);
+    untilPainted(count, before);
+}
+
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// "/*" typed at the top of the editor and then undone, each timed end to end.
+void commentAtTop(THija* h, std::vector<double>* typed, std::vector<double>* undone)
+{
+    QsciScintilla* e = h->Codigo;
+    PaintCount count(e->viewport());
+    e->SendScintilla(Sci::SCI_DOCUMENTSTART);
+    settle();
+    QElapsedTimer t;
+    t.start();
+    typeKey(e, Qt::Key_Slash, QStringLiteral("/"), count);
+    typeKey(e, Qt::Key_Asterisk, QStringLiteral("*"), count);
+    typed->push_back(msSince(t));
+    int before = count.paints;
+    t.start();
+    FMain->Deshacer->trigger();
+    untilPainted(count, before);
+    undone->push_back(msSince(t));
+}
+
+// The first key typed into a freshly opened file, end to end.
+double firstKeystroke(const QString& path)
+{
+    FMain->AbrirArchivo(path);
+    THija* h = FMain->activeEditor();
+    h->Codigo->setFocus();
+    settle();
+    PaintCount count(h->Codigo->viewport());
+    QElapsedTimer t;
+    t.start();
+    typeKey(h->Codigo, Qt::Key_X, QStringLiteral("x"), count);
+    const double ms = msSince(t);
+    h->setModified(false);
+    h->close();
+    settle();
+    return ms;
 }
 
 THija* open(const QString& path)
@@ -93,10 +191,17 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QString config = bench::writeToolConfig(dir);
-    const QByteArray bytes = bench::makeShortLineSource();
+    // The last declaration is the only one of its name, so the jump to it searches the whole text.
+    const QByteArray bytes = bench::makeShortLineSource() + "process ultimo(x, y);\r\n";
     const QString big = dir.filePath(QStringLiteral("big.prg"));
     const QString small = dir.filePath(QStringLiteral("small.prg"));
-    if (!bench::writeFile(big, bytes) || !bench::writeFile(small, "process nave(x, y);\r\n"))
+    const QString screen = dir.filePath(QStringLiteral("screen.prg"));
+    QByteArray screenBytes;
+    for (int i = 0; i < 6; ++i)
+        screenBytes += "process nave(x, y);\r\nprivate vel = 4;\r\nbegin\r\n"
+                       "  graph = 1;\r\n  loop\r\n    x += vel;\r\n    frame;\r\n  end\r\nend\r\n// fin\r\n";
+    if (!bench::writeFile(big, bytes) || !bench::writeFile(small, "process nave(x, y);\r\n")
+        || !bench::writeFile(screen, screenBytes))
         return 1;
 
     CrearVentanas(config);
@@ -152,6 +257,44 @@ int main(int argc, char** argv)
         baseline.push_back(memchrMs);
     }
 
+    // Choosing the last entry of the process list.
+    std::vector<double> picks;
+    for (int round = 0; round <= kRounds; ++round) {
+        PaintCount count(e->viewport());
+        setTopLineZero(e);
+        settle();
+        const int last = FMain->Procesos->count() - 1;
+        FMain->Procesos->setCurrentIndex(last);
+        const int before = count.paints;
+        QElapsedTimer t;
+        t.start();
+        emit FMain->Procesos->activated(last);
+        untilPainted(count, before);
+        const double ms = msSince(t);
+        if (e->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE) == 0)
+            std::fprintf(stderr, "the pick did not scroll\n");
+        if (round > 0)
+            picks.push_back(ms);
+    }
+
+    // "/*" at the top and its undo, in the 20 MB document and in a one-screen one.
+    std::vector<double> bigComment, bigUndo, screenComment, screenUndo, dummy;
+    commentAtTop(h, &dummy, &dummy);
+    const double rssBefore = residentMb();
+    for (int round = 0; round < kRounds; ++round)
+        commentAtTop(h, &bigComment, &bigUndo);
+    const double rssAfter = residentMb();
+    THija* sc = open(screen);
+    sc->Codigo->setFocus();
+    settle();
+    for (int round = 0; round <= kRounds; ++round)
+        commentAtTop(sc, round > 0 ? &screenComment : &dummy, round > 0 ? &screenUndo : &dummy);
+    sc->setModified(false);
+    sc->close();
+    FMain->Mdi->setActiveSubWindow(h);
+    h->Codigo->setFocus();
+    settle();
+
     std::vector<double> bigKeys, smallKeys;
     for (int round = 0; round <= kRounds; ++round) {
         const double b = keystrokeAtEnd(h);
@@ -167,6 +310,20 @@ int main(int argc, char** argv)
             smallKeys.push_back(b);
     }
 
+    // The first key after an open, and a key in the one-line document.
+    std::vector<double> firstBig, firstSmall;
+    for (THija* w : FMain->editors()) {
+        w->setModified(false);
+        w->close();
+    }
+    settle();
+    constexpr int kOpens = 7;
+    firstKeystroke(big);
+    for (int round = 0; round < kOpens; ++round) {
+        firstBig.push_back(firstKeystroke(big));
+        firstSmall.push_back(firstKeystroke(small));
+    }
+
     const double m = bench::median(baseline), k = bench::median(typed), c = bench::median(comment);
     const double kb = bench::median(bigKeys), ks = bench::median(smallKeys);
     std::printf("memchr_ms: %.2f\nkeyrelease_ms: %.2f\nkeyrelease_comment_ms: %.2f\n", m, k, c);
@@ -174,6 +331,18 @@ int main(int argc, char** argv)
     std::printf("keyrelease_vs_memchr: %.3f\n", k / m);
     std::printf("keyrelease_comment_vs_memchr: %.3f\n", c / m);
     std::printf("keystroke_20mb_vs_small: %.3f\n", kb / ks);
+    const double pick = bench::median(picks);
+    const double cb = bench::median(bigComment), cs = bench::median(screenComment);
+    const double ub = bench::median(bigUndo), us = bench::median(screenUndo);
+    const double fb = bench::median(firstBig), fs = bench::median(firstSmall);
+    std::printf("pick_ms: %.2f\ncomment_20mb_ms: %.2f\ncomment_small_ms: %.2f\n", pick, cb, cs);
+    std::printf("comment_undo_20mb_ms: %.2f\ncomment_undo_small_ms: %.2f\n", ub, us);
+    std::printf("first_keystroke_20mb_ms: %.2f\nfirst_keystroke_small_ms: %.2f\n", fb, fs);
+    std::printf("rss_before_mb: %.1f\nrss_after_mb: %.1f\n", rssBefore, rssAfter);
+    std::printf("pick_vs_memchr: %.3f\n", pick / m);
+    std::printf("comment_20mb_vs_small: %.3f\n", cb / cs);
+    std::printf("comment_undo_20mb_vs_small: %.3f\n", ub / us);
+    std::printf("first_keystroke_20mb_vs_small: %.3f\n", fb / fs);
     // Leave without the close questions of the changed windows.
     for (THija* w : FMain->editors())
         w->setModified(false);

@@ -3,7 +3,7 @@
 # Ctrl+G, jumps with Ctrl+Shift+B from a "(" to its ")" in the coloured text, sets, uses and
 # clears a bookmark, compiles and runs it with F10 through fake tools, then compiles again with a
 # compiler that reports an error line, and closes the main window with its close box; then checks
-# the file and Config.ini.
+# the file and Config.ini. A second session types, undoes, redoes and saves another file.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 
@@ -96,4 +96,34 @@ ini=$work/app/Config.ini
 [ -f "$ini" ] || fail "no Config.ini written"
 grep -q "^reciente1=$prg"$'\r'"\?$" "$ini" || fail "Config.ini lacks the recent entry: $(cat "$ini")"
 grep -q '^r=1' "$ini" || fail "Config.ini lacks r=1"
+# Undo and redo with the caret on a line that has trailing blanks and was never edited, in a
+# session of its own: the typed "Z" comes back and that line is saved as it was.
+mkdir -p "$work/app_undo"
+cp "$binary" "$work/app_undo/kestrune"
+printf '[config]\r\nruta_tarqo=%s/\r\n' "$work/tools" >"$work/app_undo/Config.ini"
+undo_prg=$work/src/undo.prg
+printf 'l1\r\nl2\r\n  y = 1;  \r\nl4\r\n' >"$undo_prg"
+(cd "$work/app_undo" && exec ./kestrune) >"$work/app_undo.log" 2>&1 &
+app_pid=$!
+main=$(wait_window "Kestrune v0.5 beta")
+focus "$main"
+open_file "$main" "$undo_prg"
+sleep 0.5
+xdotool key ctrl+Home End
+xdotool type "Z"
+xdotool key Down Down
+sleep 0.2
+xdotool key ctrl+z
+sleep 0.2
+xdotool key ctrl+r
+sleep 0.2
+xdotool key ctrl+g
+sleep 0.5
+screenshot kestrune_undo_redo
+python3 "$here/xclose.py" "$main"
+wait_gone "$app_pid" || fail "Kestrune did not end after the close box"
+app_pid=""
+[ "$(od -An -c "$undo_prg")" = "$(printf 'l1Z\r\nl2\r\n  y = 1;  \r\nl4\r\n' | od -An -c)" ] \
+  || fail "undo.prg holds: $(od -c "$undo_prg")"
+
 echo "e2e kestrune_edit: ok"

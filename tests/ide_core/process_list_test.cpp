@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 struct ScanCase {
@@ -56,9 +58,35 @@ void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.name; }
 
 class ProcessJump : public ::testing::TestWithParam<JumpCase> {};
 
+// The line of a byte offset in text whose lines end at CR LF, LF or a lone CR.
+int lineOfOffset(const QByteArray& text, std::size_t offset)
+{
+    int line = 0;
+    for (std::size_t i = 0; i < offset; ++i)
+        if (text[qsizetype(i)] == '\n' || (text[qsizetype(i)] == '\r' && (i + 1 >= std::size_t(text.size()) || text[qsizetype(i + 1)] != '\n')))
+            ++line;
+    return line;
+}
+
+// The byte search, over the text split in two at every position, finds the line the line list
+// gives.
+void expectBytesFindTheLine(const QByteArray& text, const QString& entry, std::optional<int> line)
+{
+    for (qsizetype split = 0; split <= text.size(); ++split) {
+        const std::string_view whole(text.constData(), std::size_t(text.size()));
+        const auto at = processEntryOffset(whole.substr(0, std::size_t(split)), whole.substr(std::size_t(split)), entry);
+        ASSERT_EQ(at.has_value(), line.has_value()) << "split at " << split;
+        if (at) {
+            EXPECT_EQ(lineOfOffset(text, *at), *line) << "split at " << split;
+            EXPECT_TRUE(*at == 0 || text[qsizetype(*at - 1)] == '\n' || text[qsizetype(*at - 1)] == '\r');
+        }
+    }
+}
+
 TEST_P(ProcessJump, FindsTheLine)
 {
     EXPECT_EQ(processEntryLine(GetParam().lines, GetParam().entry), GetParam().line);
+    expectBytesFindTheLine(GetParam().lines.join(QStringLiteral("\r\n")).toUtf8(), GetParam().entry, GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,8 +101,52 @@ INSTANTIATE_TEST_SUITE_P(
         JumpCase{"earlier_declaration_wins", {"begin", "process a()", "process a()"}, "a()", 1},
         JumpCase{"empty_entry_takes_a_short_line", {"program p;", "begin", "process"}, "", 1},
         JumpCase{"no_match", {"process a()"}, "b()", std::nullopt},
-        JumpCase{"no_lines", {}, "a()", std::nullopt}),
+        JumpCase{"no_lines", {}, "a()", std::nullopt},
+        JumpCase{"longer_line_not_found", {"process a()b", "xprocess a()"}, "a()", std::nullopt},
+        JumpCase{"entry_inside_a_line_not_found", {"process a() b", "process a()"}, "a()", 1},
+        JumpCase{"first_eight_characters_beyond_ascii",
+                 {QString::fromUtf8("proc\u00e9ss a()"), QString::fromUtf8("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9 b()")},
+                 "b()", 1},
+        JumpCase{"character_outside_the_plane_counts_two",
+                 {QString::fromUtf8("\U0001F600\U0001F600\U0001F600 x"), QString::fromUtf8("\U0001F600\U0001F600\U0001F600\U0001F600x")},
+                 "x", 1},
+        JumpCase{"entry_beyond_ascii_compared_as_is",
+                 {QString::fromUtf8("process \u00c9t\u00e9()"), QString::fromUtf8("process \u00e9t\u00e9()")},
+                 QString::fromUtf8("\u00e9T\u00e9()"), 1},
+        JumpCase{"empty_entry_on_the_last_line", {"program p;", "proc"}, "", 1},
+        JumpCase{"empty_entry_and_long_lines", {"program p;", "begin of it"}, "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProcessJumpBytes, EveryLineEndEndsALine)
+{
+    expectBytesFindTheLine("begin\nxxxxxxx a()\rprocess a()\r\nprocess b()", QStringLiteral("a()"), 1);
+    expectBytesFindTheLine("begin\nxxxxxxx a()\rprocess a()\r\nprocess b()", QStringLiteral("B()"), 3);
+    expectBytesFindTheLine("process a()\r", QStringLiteral("a()"), 0);
+    expectBytesFindTheLine("1234567890\r\n\r\n", QString(), 1);
+    expectBytesFindTheLine("123456789", QStringLiteral("9"), 0);
+}
+
+TEST(ProcessJumpBytes, LongTextsFindTheFirstMatchingLineInAnyLetterCase)
+{
+    // Lines that come close: the same ends, other letter case, bytes that differ in bit 5 only
+    // ("@" and "`", "[" and "{"), a longer tail; the match sits at several depths.
+    const QStringList near = {"process nave(x, y);", "process Nave(x, y)", "PROCESS `ave(x, y);",
+                              "process nave(x, y);;", "process nave{x, y);", "xxxxxxxxnave(x, y);"};
+    for (int at : {0, 5, 17, 40}) {
+        QStringList lines;
+        for (int i = 0; i < 48; ++i)
+            lines << (i == at ? QStringLiteral("ProCess @AVE(X, Y);") : near[i % near.size()]);
+        SCOPED_TRACE(at);
+        expectBytesFindTheLine(lines.join(QStringLiteral("\r\n")).toUtf8(), QStringLiteral("@ave(x, y);"), at);
+    }
+    QStringList lines;
+    for (int i = 0; i < 48; ++i)
+        lines << near[i % near.size()];
+    expectBytesFindTheLine(lines.join(QStringLiteral("\n")).toUtf8(), QStringLiteral("nave(X, Y);"), 0);
+    expectBytesFindTheLine(lines.join(QStringLiteral("\n")).toUtf8(), QStringLiteral("nave(X, Y)"), 1);
+    expectBytesFindTheLine(lines.join(QStringLiteral("\n")).toUtf8(), QStringLiteral("nave{x, y);"), 4);
+    expectBytesFindTheLine(lines.join(QStringLiteral("\n")).toUtf8(), QStringLiteral("nave[x, y);"), std::nullopt);
+}
 
 // What the scan lists and the jump finds again, together.
 TEST(ProcessListRoundTrip, OnlyColumnOneDeclarationsWithoutTrailingBlanksAreFoundAgain)

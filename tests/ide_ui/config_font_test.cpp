@@ -13,6 +13,8 @@
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
+#include <vector>
+
 using testsupport::MainWindowTest;
 
 namespace {
@@ -79,9 +81,30 @@ bool drawsFixedPitch(const QFont& font)
         && fm.horizontalAdvance(QLatin1Char(' ')) == fm.horizontalAdvance(QLatin1Char('W'));
 }
 
+// Each style of the editor as the control draws it: the family it holds, by name alone, at its
+// size. The text's styles, the default one and the line-number margin's.
+void expectEveryStyleFixedPitch(QsciScintilla* e, int points)
+{
+    std::vector<int> styles;
+    for (int s = 0; s < TokenKindCount; ++s)
+        styles.push_back(s);
+    styles.push_back(QsciScintillaBase::STYLE_DEFAULT);
+    styles.push_back(QsciScintillaBase::STYLE_LINENUMBER);
+    for (int s : styles) {
+        char name[128] = {};
+        e->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, s, name);
+        QFont drawn;
+        drawn.setFamily(QString::fromUtf8(name));
+        drawn.setPointSize(int(e->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, s)));
+        EXPECT_TRUE(drawsFixedPitch(drawn)) << "style " << s << ": " << name;
+        EXPECT_EQ(drawn.pointSize(), points) << "style " << s;
+    }
+}
+
 TEST_F(SettingsFont, EveryFamilyOfTheListDrawsTheEditorFixedPitch)
 {
     THija* h = openEditorAndSettings();
+    expectEveryStyleFixedPitch(h->Codigo, 10);
     FConfig->Tamanyo_Letra->setEditText(QStringLiteral("12"));
     for (int i = 0; i < FConfig->Tipo_Letra->count(); ++i) {
         const QString name = FConfig->Tipo_Letra->itemText(i);
@@ -92,6 +115,7 @@ TEST_F(SettingsFont, EveryFamilyOfTheListDrawsTheEditorFixedPitch)
         EXPECT_TRUE(drawsFixedPitch(font)) << font.family().toStdString();
         EXPECT_EQ(font.pointSize(), 12);
         EXPECT_EQ(FConfig->Tipo_Letra->currentText(), name);
+        expectEveryStyleFixedPitch(h->Codigo, 12);
     }
     // The list's choice is what is written back.
     FConfig->Tipo_Letra->setCurrentIndex(3);

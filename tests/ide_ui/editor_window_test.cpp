@@ -132,6 +132,62 @@ TEST_F(EditorWindowTest, LineOpenedByEnterIsTrimmedWhenLeft)
     EXPECT_EQ(h->Codigo->text(2), QStringLiteral("\r\n"));
 }
 
+TEST_F(EditorWindowTest, UndoAndRedoKeepTheWholeHistoryAndTrimNoLine)
+{
+    // Line 3 has trailing blanks and is never edited; the caret stands on it while undoing.
+    const QByteArray original = "l1\r\nl2\r\n  y = 1;  \r\nl4\r\n";
+    struct Case {
+        const char* name;
+        const char* typed;   // at the end of line 1
+        Qt::Key undoKey;
+        Qt::KeyboardModifiers undoMods;
+        Qt::Key redoKey;
+        Qt::KeyboardModifiers redoMods;
+    };
+    // A trim made when the caret leaves line 1 is one step with the typing before it.
+    const Case cases[] = {
+        {"menu_keys", "Z", Qt::Key_Z, Qt::ControlModifier, Qt::Key_R, Qt::ControlModifier},
+        {"editor_keys", "Z", Qt::Key_Backspace, Qt::AltModifier, Qt::Key_Z,
+         Qt::ControlModifier | Qt::ShiftModifier},
+        {"trim_undone_with_its_edit", "Z  ", Qt::Key_Z, Qt::ControlModifier, Qt::Key_R, Qt::ControlModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        THija* h = openFocused(QStringLiteral("u.prg"), original);
+        QsciScintilla* e = h->Codigo;
+        e->setCursorPosition(0, 2);
+        type(QString::fromLatin1(c.typed));
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        EXPECT_EQ(e->text(0), QStringLiteral("l1Z\r\n"));
+        key(c.undoKey, c.undoMods);
+        EXPECT_EQ(h->textBytes(), original.chopped(2));
+        key(c.redoKey, c.redoMods);
+        EXPECT_EQ(e->text(0), QStringLiteral("l1Z\r\n"));
+        EXPECT_EQ(e->text(2), QStringLiteral("  y = 1;  \r\n"));
+        key(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_EQ(readFile(h->caption()), QByteArray("l1Z\r\nl2\r\n  y = 1;  \r\nl4\r\n"));
+        EXPECT_FALSE(h->isModified());
+        TearDown();
+    }
+}
+
+TEST_F(EditorWindowTest, TypingAfterAnOpenNeitherGrowsNorShiftsTheLoadedText)
+{
+    QByteArray bytes;
+    while (bytes.size() < 1000000)
+        bytes += "process nave(x, y);\r\n";
+    THija* h = openFocused(QStringLiteral("big.prg"), bytes);
+    QsciScintilla* e = h->Codigo;
+    // The buffer's gap waits at the caret, at the start.
+    EXPECT_EQ(e->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION), 0);
+    const long buffer = e->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER);
+    setCaret(h, 0);
+    type(QStringLiteral("// a first line typed at the top of the file"));
+    EXPECT_EQ(e->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER), buffer) << "the text was reallocated";
+    EXPECT_TRUE(e->text(0).startsWith(QStringLiteral("// a first line typed")));
+}
+
 // The colour of the bookmark margin's cells on a line, as drawn.
 bool marginShowsMarkerOnLine(THija* h, int line)
 {

@@ -3,6 +3,7 @@
 #include "ide/core/word_lists.h"
 #include "ide/ui/syn_lexer.h"
 
+#include <QTest>
 #include <Qsci/qsciscintilla.h>
 
 #include <gtest/gtest.h>
@@ -136,20 +137,61 @@ TEST_F(SynLexerTest, DeletingACommentOpenerRecoloursTheLinesBelow)
     EXPECT_EQ(lineStates(*editor), (std::vector<long>{4, 3, 3, 4, 4, 4}));
 }
 
-TEST_F(SynLexerTest, ChangedEndStateGoesOnThroughColouredLines)
+TEST_F(SynLexerTest, ColouringStopsAtTheRequestedLinesAndTheRestFollowsOnRequest)
 {
     setText(*editor, kProgram);
     colourAll(*editor);
     const long line1 = editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, 1);
     editor->SendScintilla(Sci::SCI_DELETERANGE, line1, 2L);
-    // The editor asks for line 1 only; line 1 now ends outside a comment, so lines 2 and 3
-    // (coloured inside the comment before) follow, up to the line that ends as it did.
+    // The editor asks for line 1 only: line 1 now ends outside a comment, but lines 2 and 3 are
+    // left to the editor's next request, which starts from the state recorded after line 1.
     const long line2 = editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, 2);
     lexer->styleText(int(line1), int(line2));
+    EXPECT_EQ(lineStyles(*editor, 1), "sIIIIss");
+    EXPECT_EQ(editor->SendScintilla(Sci::SCI_GETENDSTYLED), line2);
+    EXPECT_EQ(lexer->rangeAfterLine(1), 4);
+    EXPECT_EQ(lexer->rangeAfterLine(2), 3) << "not coloured again yet";
+    colourAll(*editor);
     EXPECT_EQ(lineStyles(*editor, 2), "IIIIIss");
     EXPECT_EQ(lineStyles(*editor, 3), "KKKsOYsdsOsNNNYss");
-    EXPECT_EQ(editor->SendScintilla(Sci::SCI_GETENDSTYLED), editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, 4));
     EXPECT_EQ(lineStates(*editor), (std::vector<long>{4, 4, 4, 4, 4, 4}));
+}
+
+// A comment opened at the top of a long document costs what the visible lines cost: the editor
+// colours and records states as far as it draws, and no line state change reaches the editor's
+// listeners.
+TEST_F(SynLexerTest, CommentOpenedAtTheTopColoursOnlyTheShownLines)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "process nave(x, y); // " + std::to_string(i) + "\r\n";
+    setText(*editor, text);
+    editor->resize(600, 400);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    editor->viewport()->repaint();
+    int stateChanges = 0;
+    QObject::connect(editor.get(), &QsciScintillaBase::SCN_MODIFIED, editor.get(),
+                     [&](int, int type, const char*, int, int, int, int, int, int, int) {
+                         if (type & Sci::SC_MOD_CHANGELINESTATE)
+                             ++stateChanges;
+                     });
+    editor->SendScintilla(Sci::SCI_INSERTTEXT, 0UL, "/*");
+    editor->viewport()->repaint();
+    const long shown = editor->SendScintilla(Sci::SCI_LINESONSCREEN);
+    ASSERT_GT(shown, 0);
+    const long styledLines = editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, editor->SendScintilla(Sci::SCI_GETENDSTYLED));
+    EXPECT_LE(styledLines, shown + 2);
+    EXPECT_EQ(lexer->rangeAfterLine(int(shown) / 2), 3);
+    EXPECT_EQ(lexer->rangeAfterLine(10000), 4) << "a line far below keeps its state until it is drawn";
+    EXPECT_EQ(stateChanges, 0);
+    EXPECT_EQ(lineStyles(*editor, 1).substr(0, 7), "CCCCCCC");
+
+    // Drawn later, the lines below start from the recorded state.
+    editor->SendScintilla(Sci::SCI_GOTOLINE, 15000L);
+    editor->viewport()->repaint();
+    EXPECT_EQ(lineStyles(*editor, 15000).substr(0, 7), "CCCCCCC");
+    EXPECT_EQ(lexer->rangeAfterLine(15000), 3);
 }
 
 TEST_F(SynLexerTest, RuleChangesRecolour)

@@ -42,13 +42,6 @@ QIcon swatch(qint32 value)
     return QIcon(pm);
 }
 
-bool isFixedPitch(const QFont& font)
-{
-    const QFontMetricsF fm(font);
-    return fm.horizontalAdvance(QLatin1Char('i')) == fm.horizontalAdvance(QLatin1Char('W'))
-        && fm.horizontalAdvance(QLatin1Char(' ')) == fm.horizontalAdvance(QLatin1Char('W'));
-}
-
 void showLimit()
 {
     platform::messageBox(kMensajeLimiteContrastes, platform::PromptIcon::None, platform::ButtonOk);
@@ -203,12 +196,7 @@ void TFConfig::applyTo(THija* h, const TContraste& s, const std::optional<int>& 
         font.setPointSize(*size);
     // A family this machine draws with a proportional font would garble the columns: the
     // system's fixed font of that size stands in (the list keeps the name chosen).
-    if (!isFixedPitch(font)) {
-        const int points = font.pointSize();
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        if (points > 0)
-            font.setPointSize(points);
-    }
+    font = SynLexer::fixedPitchFont(font);
     if (h->Lexer)
         h->Lexer->setEditorFont(font);
     else

@@ -5,8 +5,9 @@
 #include "ide/core/syn_general.h"
 #include "ide/core/word_lists.h"
 #include "ide/ui/character_count.h"
-#include "ide/ui/syn_lexer.h"
 #include "ide/ui/main_window.h"
+#include "ide/ui/process_panel.h"
+#include "ide/ui/syn_lexer.h"
 #include "platform/ui/window_frame.h"
 #include "platform/core/error.h"
 #include "platform/ui/dialogs.h"
@@ -23,6 +24,8 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +85,18 @@ int shiftedDigit(int key)
     }
 }
 
+// The editor control of a source window: undo and redo go through the window, which takes a
+// trim made on leaving a line together with the edit before it.
+class SourceEditor final : public QsciScintilla {
+public:
+    SourceEditor(QWidget* parent, THija* window) : QsciScintilla(parent), window_(window) {}
+    void undo() override { window_->undoStep(); }
+    void redo() override { window_->redoStep(); }
+
+private:
+    THija* window_;
+};
+
 } // namespace
 
 THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), owner_(owner)
@@ -89,7 +104,7 @@ THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), ow
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("New 1  "));
     setWindowIcon(programIcon());
-    Codigo = new QsciScintilla(this);
+    Codigo = new SourceEditor(this, this);
     setWidget(Codigo);
     configureEditor(Codigo);
     keepCharacterIndex(Codigo);
@@ -106,14 +121,39 @@ THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), ow
     setCaption(caption);
 
     connect(Codigo, &QsciScintilla::linesChanged, this, [this] { updateGutterWidth(); });
-    // An edit happens on the caret's line; when it also moves the caret to another line (Enter),
-    // that line is edited too. A line the caret leaves is trimmed when it was edited.
-    connect(Codigo, &QsciScintilla::textChanged, this, [this] {
-        if (trimming_)
-            return;
-        editedLine_ = lastCaretLine_;
-        editedSinceMove_ = true;
+    connect(Lexer, &SynLexer::editorFontChanged, this, [this] {
+        gutterDigits_ = 0;
+        updateGutterWidth();
     });
+    // An edit happens on the caret's line; when it also moves the caret to another line (Enter),
+    // that line is edited too. A line the caret leaves is trimmed when it was edited. Undo and
+    // redo edit no line: they leave nothing to trim.
+    connect(Codigo, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                if (!(type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)))
+                    return;
+                if (type & (QsciScintillaBase::SC_PERFORMED_UNDO | QsciScintillaBase::SC_PERFORMED_REDO)) {
+                    editedLine_ = -1;
+                    editedSinceMove_ = false;
+                    if (type & QsciScintillaBase::SC_LASTSTEPINUNDOREDO) {
+                        if (type & QsciScintillaBase::SC_PERFORMED_UNDO)
+                            stepsDone_ = stepsDone_ > 0 ? stepsDone_ - 1 : 0;
+                        else
+                            stepsDone_ = std::min(stepsDone_ + 1, trimSteps_.size());
+                    }
+                    return;
+                }
+                // An edit ends what could be redone; a new undo step records whether it is a trim.
+                trimSteps_.resize(stepsDone_);
+                if (type & QsciScintillaBase::SC_STARTACTION) {
+                    trimSteps_.push_back(trimming_);
+                    ++stepsDone_;
+                }
+                if (trimming_)
+                    return;
+                editedLine_ = lastCaretLine_;
+                editedSinceMove_ = true;
+            });
     connect(Codigo, &QsciScintilla::cursorPositionChanged, this,
             platform::guarded([this](int line, int) {
                 if (line != lastCaretLine_) {
@@ -250,6 +290,28 @@ void THija::trimLine(int line)
     trimming_ = false;
 }
 
+void THija::undoStep()
+{
+    const bool trim = stepsDone_ > 0 && trimSteps_[stepsDone_ - 1];
+    Codigo->QsciScintilla::undo();
+    if (trim)
+        Codigo->QsciScintilla::undo();
+}
+
+void THija::redoStep()
+{
+    Codigo->QsciScintilla::redo();
+    if (stepsDone_ < trimSteps_.size() && trimSteps_[stepsDone_])
+        Codigo->QsciScintilla::redo();
+}
+
+void THija::forgetUndoSteps()
+{
+    Codigo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    trimSteps_.clear();
+    stepsDone_ = 0;
+}
+
 void THija::smartTab()
 {
     int line, index;
@@ -283,6 +345,17 @@ bool THija::handleEditorKey(QKeyEvent* ev)
     const Qt::KeyboardModifiers mods = ev->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier
                                                           | Qt::AltModifier | Qt::MetaModifier);
     const int key = ev->key();
+    // The editor's own undo and redo keys take the window's steps too.
+    if (QsciCommand* cmd = Codigo->standardCommands()->boundTo(key | int(mods))) {
+        if (cmd->command() == QsciCommand::Undo) {
+            undoStep();
+            return true;
+        }
+        if (cmd->command() == QsciCommand::Redo) {
+            redoStep();
+            return true;
+        }
+    }
     if (mods == Qt::NoModifier && key == Qt::Key_Tab && !Codigo->hasSelectedText()) {
         smartTab();
         return true;
@@ -431,12 +504,26 @@ void THija::loadFile(const QString& path)
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
     // The character index is built once over the loaded text, not line by line while it loads.
     Codigo->SendScintilla(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX, QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
+    // The bytes go into the editor as they are, copied once, and nobody is told of each change:
+    // the editor's own listeners (its accessibility among them, which would decode the whole
+    // text) learn of the new text as a whole.
+    const long eventMask = Codigo->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
     Codigo->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-    Codigo->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(src.utf8.size()),
-                          src.utf8.constData());
+    // The text and style buffers get room for typing, and their gap goes to the start, where the
+    // caret is: a first key does not grow or shift the whole text (a blank is loaded in front of
+    // the text and taken out again, which leaves the gap there).
+    const unsigned long size = static_cast<unsigned long>(src.utf8.size());
+    Codigo->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, size + size / 16 + 65536);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, " ");
+    Codigo->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, size, src.utf8.constData());
+    Codigo->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0UL, 1L);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
+    processTextReplaced(Codigo);
+    updateGutterWidth();
     keepCharacterIndex(Codigo);
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
-    Codigo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    forgetUndoSteps();
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
     Codigo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0L);
@@ -457,7 +544,7 @@ void THija::setNewText(const QString& text)
         body.chop(1);
     Codigo->setText(body);
     Codigo->SendScintilla(QsciScintillaBase::SCI_CONVERTEOLS, QsciScintillaBase::SC_EOL_CRLF);
-    Codigo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    forgetUndoSteps();
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
     Codigo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
     editedLine_ = -1;

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include <memory>
+#include <vector>
 
 class QsciScintilla;
 class SynLexer;
@@ -38,6 +39,11 @@ public:
     bool isModified() const;
     void setModified(bool modified);
 
+    // Undo and redo of the editor: a trim made when the caret left an edited line is one step
+    // with that edit.
+    void undoStep();
+    void redoStep();
+
     // The close query: whether the window may close (asks about unsaved changes).
     bool FormCloseQuery();
 
@@ -62,6 +68,7 @@ private:
     void smartTab();
     void updateGutterWidth();
     void trimLine(int line);
+    void forgetUndoSteps();
     // The line of bookmark n, or -1 when it is not set.
     int bookmarkLine(int n) const;
     // The position of the bracket matching the one at (or just before) the caret, or -1.
@@ -77,5 +84,8 @@ private:
     int editedLine_ = -1;
     bool editedSinceMove_ = false;
     bool trimming_ = false;
+    // Per undo step of the editor, oldest first: whether it is a trim; stepsDone_ are applied.
+    std::vector<bool> trimSteps_;
+    std::size_t stepsDone_ = 0;
     int gutterDigits_ = 0;
 };

@@ -56,13 +56,18 @@ public:
                 });
     }
 
-    static ProcessTracker* of(const QsciScintilla* editor)
+    static ProcessTracker* find(const QsciScintilla* editor)
     {
-        auto* e = const_cast<QsciScintilla*>(editor);
-        for (QObject* child : e->children())
+        for (QObject* child : editor->children())
             if (auto* t = dynamic_cast<ProcessTracker*>(child))
                 return t;
-        return new ProcessTracker(e);
+        return nullptr;
+    }
+    static ProcessTracker* of(const QsciScintilla* editor)
+    {
+        if (ProcessTracker* t = find(editor))
+            return t;
+        return new ProcessTracker(const_cast<QsciScintilla*>(editor));
     }
 
     ProcessIndex index;
@@ -103,7 +108,10 @@ public:
     {
         beginResetModel();
         shown_ = id;
+        // A list of its own now, while the list is shown anyway: sharing the index's would copy
+        // it at the index's first change, on the next key typed.
         entries_ = entries;
+        entries_.detach();
         endResetModel();
     }
 
@@ -178,11 +186,27 @@ void rebuildProcessList(QComboBox* procesos, const QsciScintilla* editor)
 
 bool jumpToProcess(QsciScintilla* editor, const QString& entry)
 {
-    const std::optional<int> line = processEntryLine(editorLines(editor), entry);
-    if (!line)
+    // The text is searched where the editor keeps it: both sides of its gap, neither moved.
+    const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+    const long gap = std::clamp(editor->SendScintilla(Sci::SCI_GETGAPPOSITION), 0L, length);
+    auto piece = [&](long from, long size) {
+        if (size <= 0)
+            return std::string_view();
+        const auto* p = reinterpret_cast<const char*>(
+            editor->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), size));
+        return p ? std::string_view(p, std::size_t(size)) : std::string_view();
+    };
+    const std::optional<std::size_t> at = processEntryOffset(piece(0, gap), piece(gap, length - gap), entry);
+    if (!at)
         return false;
-    setTopLine(editor, *line);
+    setTopLine(editor, int(editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(*at))));
     return true;
+}
+
+void processTextReplaced(const QsciScintilla* editor)
+{
+    if (ProcessTracker* t = ProcessTracker::find(editor))
+        t->index.invalidate();
 }
 
 void clearProcessList(QComboBox* procesos)

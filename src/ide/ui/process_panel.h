@@ -20,5 +20,8 @@ void rebuildProcessList(QComboBox* procesos, const QsciScintilla* editor);
 // Returns whether a line matched (nothing happens otherwise).
 bool jumpToProcess(QsciScintilla* editor, const QString& entry);
 
+// The editor's whole text was replaced without telling its listeners: the next rebuild scans it.
+void processTextReplaced(const QsciScintilla* editor);
+
 // Empties the list (the last editor window closed).
 void clearProcessList(QComboBox* procesos);

@@ -1,5 +1,8 @@
 #include "ide/ui/syn_lexer.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
@@ -21,6 +24,23 @@ QFont styledFont(const QFont& base, TFontStyles style)
     return f;
 }
 
+bool drawsFixedPitch(const QFont& font)
+{
+    const QFontMetricsF fm(font);
+    return fm.horizontalAdvance(QLatin1Char('i')) == fm.horizontalAdvance(QLatin1Char('W'))
+        && fm.horizontalAdvance(QLatin1Char(' ')) == fm.horizontalAdvance(QLatin1Char('W'));
+}
+
+// What the editor control makes of a font: its family name and size, nothing else.
+QFont asDrawn(const QString& family, const QFont& font)
+{
+    QFont f;
+    f.setFamily(family);
+    if (font.pointSizeF() > 0)
+        f.setPointSizeF(font.pointSizeF());
+    return f;
+}
+
 int normalRange(long value)
 {
     return value >= rsAnsi && value <= rsUnknown ? int(value) : int(rsUnknown);
@@ -31,6 +51,15 @@ int normalRange(long value)
 QColor SynLexer::toQColor(TColor color)
 {
     return QColor(colorRed(color), colorGreen(color), colorBlue(color));
+}
+
+QFont SynLexer::fixedPitchFont(const QFont& font)
+{
+    if (drawsFixedPitch(asDrawn(font.family(), font)))
+        return font;
+    QFont out(font);
+    out.setFamily(QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
+    return out;
 }
 
 SynLexer::SynLexer(TSynGeneralSyn* syn, QObject* parent)
@@ -116,8 +145,9 @@ long SynLexer::send(unsigned int message, unsigned long wParam, long lParam) con
 
 void SynLexer::setEditorFont(const QFont& font)
 {
-    editorFont_ = font;
+    editorFont_ = fixedPitchFont(font);
     applyStyles();
+    emit editorFontChanged();
 }
 
 void SynLexer::setEditorBackground(const QColor& color)
@@ -165,6 +195,8 @@ void SynLexer::applyStyles()
     setDefaultColor(editorInk_);
     setDefaultPaper(area);
     setDefaultFont(editorFont_);
+    if (QsciScintilla* ed = editor())
+        ed->setMarginsFont(editorFont_);
 }
 
 void SynLexer::applyWordChars()
@@ -248,6 +280,10 @@ void SynLexer::styleText(int start, int end)
 
     int range = line == 0 ? int(rsUnknown) : rangeAfterLine(int(line - 1));
     statedLines_ = send(Sci::SCI_GETMAXLINESTATE);
+    // A changed line state tells the editor's listeners nothing they use (every text change
+    // reaches them on its own): none is told while the states are recorded.
+    const long eventMask = send(Sci::SCI_GETMODEVENTMASK);
+    send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask & ~long(Sci::SC_MOD_CHANGELINESTATE)));
     if (styles_.size() < std::size_t(to - from))
         styles_.resize(std::size_t(to - from));
     const char* text = reinterpret_cast<const char*>(
@@ -257,41 +293,26 @@ void SynLexer::styleText(int start, int end)
     struct Progress {
         SynLexer* self;
         long line;
-        bool changed;
-    } progress{this, line, false};
+    } progress{this, line};
     syn_->RestoreRange(std::uintptr_t(range));
     syn_->ScanLinesKinds(text, int(to - from), reinterpret_cast<std::uint8_t*>(styles_.data()),
                          [](void* context, int, std::uint8_t lineRange) {
                              auto* p = static_cast<Progress*>(context);
-                             p->changed = p->self->recordRange(p->line, lineRange);
+                             p->self->recordRange(p->line, lineRange);
                              ++p->line;
                          },
                          &progress);
     line = progress.line;
-    bool endChanged = progress.changed;
-    range = normalRange(long(syn_->CurrentRange()));
-    long pos = to;
     if (line < lineCount && send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)) < to) {
         // The last line of the document, without a line end.
-        endChanged = recordRange(line, range);
+        recordRange(line, normalRange(long(syn_->CurrentRange())));
         ++line;
     }
-
-    // A line whose end state changed starts the next line in another state: go on until a line
-    // ends as it did before.
-    while (endChanged && line < lineCount && pos < docLength) {
-        const long lineEnd = line + 1 < lineCount
-                                 ? send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
-                                 : docLength;
-        const char* lineText = reinterpret_cast<const char*>(
-            send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(pos), lineEnd - pos));
-        if (styles_.size() < std::size_t(lineEnd - from))
-            styles_.resize(std::size_t(lineEnd - from));
-        range = scanLine(lineText, int(lineEnd - pos), int(line), range, styles_.data() + (pos - from));
-        endChanged = recordRange(line, range);
-        pos = lineEnd;
-        ++line;
-    }
+    // Lines below keep their old styles and states only as unstyled text: the editor asks for
+    // them (from the end styled on) before it draws them, and their range then starts from the
+    // state recorded here.
+    const long pos = to;
+    send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
 
     send(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
     send(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(pos - from), reinterpret_cast<long>(styles_.data()));

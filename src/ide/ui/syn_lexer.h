@@ -37,7 +37,8 @@ public:
 
     // The editor's own font and colours: attributes without a colour of their own (clNone)
     // draw in the editor's text colour on the editor's background, unless the space attribute
-    // has a background, which then paints the whole text area.
+    // has a background, which then paints the whole text area. The font (fixedPitchFont of the
+    // one given) reaches every style, the line-number margin's included.
     void setEditorFont(const QFont& font);
     QFont editorFont() const { return editorFont_; }
     void setEditorBackground(const QColor& color);
@@ -67,6 +68,16 @@ public:
     void setEditor(QsciScintilla* editor) override;
 
     static QColor toQColor(TColor color);
+
+signals:
+    // The editor font changed (the margin's with it).
+    void editorFontChanged();
+
+public:
+    // The font as the editor control draws it, fixed pitch: the control takes a style's family
+    // by name alone (no style hint), so the family is judged as this machine resolves that name;
+    // one it draws proportionally gives way to the system's fixed font, size and style kept.
+    static QFont fixedPitchFont(const QFont& font);
 
 private:
     friend SynLexer* attachHighlighter(QsciScintilla* editor, TSynGeneralSyn* syn);
