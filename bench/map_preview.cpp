@@ -10,10 +10,12 @@
 #include "graphics/ui/ver_map.h"
 #include "platform/ui/application.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -58,8 +60,8 @@ public:
     }
 };
 
-// Where the tree shows path, once its folders are loaded and sorted.
-QPoint nodeOf(FolderTree* tree, const QString& path)
+// Waits until the tree shows path, once its folders are loaded and sorted.
+void waitForNode(FolderTree* tree, const QString& path)
 {
     QRect last;
     QElapsedTimer t;
@@ -72,27 +74,36 @@ QPoint nodeOf(FolderTree* tree, const QString& path)
         steady = r.isValid() && r == last && tree->viewport()->rect().contains(r.center()) ? steady + 1 : 0;
         last = r;
     }
-    return last.center();
 }
 
-// Nanoseconds from the double-click to the picture painted and the event loop idle.
-double previewAsTheUserWaits(QPoint node)
+// Nanoseconds from the double-click on path's node to the picture painted and the event loop
+// idle. The folders above the node may change meanwhile (a busy /tmp): a click that did not reach
+// the node is made again and not counted.
+double previewAsTheUserWaits(const QString& path)
 {
-    QWidget* viewport = FUtil_Map->Ficheros->viewport();
-    PaintCount count;
-    FUtil_Map->Img_Map->installEventFilter(&count);
-    QElapsedTimer t;
-    t.start();
-    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, node);
-    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, node);
-    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, node);
-    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, node);
-    while (count.paints == 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
-    const double ns = double(t.nsecsElapsed());
-    FUtil_Map->Img_Map->removeEventFilter(&count);
-    return ns;
+    FolderTree* tree = FUtil_Map->Ficheros;
+    QTimer wake;   // so that waiting for events never blocks for good
+    wake.start(20);
+    for (;;) {
+        tree->setPath(path);
+        const QPoint node = tree->visualRect(tree->Model->index(path)).center();
+        PaintCount count;
+        FUtil_Map->Img_Map->installEventFilter(&count);
+        QElapsedTimer t;
+        t.start();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, node);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, node);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, node);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, node);
+        while (count.paints == 0 && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+        const double ns = double(t.nsecsElapsed());
+        FUtil_Map->Img_Map->removeEventFilter(&count);
+        if (count.paints > 0 && tree->Path() == QDir::cleanPath(path))
+            return ns;
+        waitForNode(tree, path);
+    }
 }
 
 // One read of the file's bytes and one pass converting its pixels to screen colours.
@@ -128,11 +139,11 @@ int main(int argc, char** argv)
     FUtil_Map = new TFUtil_Map();
     FVer_Map = new TFVer_Map();
     FUtil_Map->show();
-    const QPoint node = nodeOf(FUtil_Map->Ficheros, path);
+    waitForNode(FUtil_Map->Ficheros, path);
 
     Rgb sink = 0;
     readAndConvert(path, &sink);   // the page cache holds the file from here on
-    previewAsTheUserWaits(node);
+    previewAsTheUserWaits(path);
     if (FUtil_Map->Img_Map->picture().size != QSize(kSide, kSide)) {
         std::fprintf(stderr, "the preview shows no %d x %d picture\n", kSide, kSide);
         return 1;
@@ -140,7 +151,7 @@ int main(int argc, char** argv)
     std::vector<double> preview, decode;
     for (int i = 0; i < kTurns; ++i) {
         decode.push_back(readAndConvert(path, &sink));
-        preview.push_back(previewAsTheUserWaits(node));
+        preview.push_back(previewAsTheUserWaits(path));
     }
     const double p = bench::median(preview), d = bench::median(decode);
     std::fprintf(stderr, "preview %.1f ms, read and convert %.1f ms (%08x)\n", p / 1e6, d / 1e6, sink);
