@@ -1,8 +1,12 @@
 // Tesmor's installation run against cp -r.
-//   install_vs_cp: time to install a package of 50 files (200 MB) into a new folder, looking at
-//                  the event loop before every block as the window does, over the time
-//                  `cp -r` takes to copy the same 50 files into a new folder; the best of 5 runs
-//                  of each, alternating.
+//   install_vs_safe_cp: time to install a package of 50 files (200 MB) into a new folder, looking
+//                       at the event loop before every block as the window does and making the
+//                       files durable as the run does before it reports success, over the time
+//                       `cp -r` takes to copy the same 50 files into a new folder followed by one
+//                       syncfs of that file system; median of 7 runs of each, alternating.
+//   install_vs_cp:      the same installation over `cp -r` alone, which leaves its files in the
+//                       page cache.
+// On stderr: the medians, and the installation with the other way of making files durable.
 #include "setup_stub/core/installation.h"
 #include "shared/setup_package.h"
 
@@ -17,13 +21,25 @@
 #include <cstdio>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kFiles = 50;
 constexpr qint64 kFileSize = 4 * 1000 * 1000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
-qint64 timeInstall(const QString& package, const QString& to)
+// Flushes everything written so far, so that no run pays for the one before it.
+void settle(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0)
+        std::abort();
+    ::close(fd);
+}
+
+qint64 timeInstall(const QString& package, const QString& to, tesmor::Durability durability)
 {
     QElapsedTimer t;
     t.start();
@@ -31,12 +47,25 @@ qint64 timeInstall(const QString& package, const QString& to)
     if (!f.open(QIODevice::ReadOnly))
         std::abort();
     tesmor::Installation run(package, setup::readPackageIndex(f, 0), to + QLatin1Char('/'), "f0");
+    run.setDurability(durability);
+    run.checkPaths();
     run.createFolder();
     if (!run.copyFiles([](const tesmor::CopyProgress&) {
             QCoreApplication::processEvents();
             return true;
         }))
         std::abort();
+    run.flush();
+    return t.nsecsElapsed();
+}
+
+// cp -r, then one syncfs of the file system it wrote to.
+qint64 timeSafeCopy(const QString& source, const QString& to)
+{
+    QElapsedTimer t;
+    t.start();
+    bench::timeCommand(QStringLiteral("cp"), {QStringLiteral("-r"), source, to});
+    settle(to);
     return t.nsecsElapsed();
 }
 
@@ -64,19 +93,31 @@ int main(int argc, char** argv)
             return 1;
     }
     package.close();
+    settle(dir.path());
 
-    qint64 bestCp = -1, bestInstall = -1;
+    const tesmor::Durability chosen = tesmor::Durability::FileSystem;
+    const tesmor::Durability other = tesmor::Durability::EachFile;
+    std::vector<double> cp, safeCp, install, otherInstall;
     for (int r = 0; r < kRounds; ++r) {
-        const QString cpTo = dir.filePath(QStringLiteral("cp%1").arg(r));
-        const QString insTo = dir.filePath(QStringLiteral("ins%1").arg(r));
-        const qint64 c = bench::timeCommand(QStringLiteral("cp"), {QStringLiteral("-r"), source, cpTo});
-        const qint64 n = timeInstall(package.fileName(), insTo);
-        bestCp = bestCp < 0 ? c : std::min(bestCp, c);
-        bestInstall = bestInstall < 0 ? n : std::min(bestInstall, n);
-        QDir(cpTo).removeRecursively();
-        QDir(insTo).removeRecursively();
+        const QString to = dir.filePath(QStringLiteral("to"));
+        cp.push_back(double(bench::timeCommand(QStringLiteral("cp"), {QStringLiteral("-r"), source, to})));
+        settle(dir.path());
+        QDir(to).removeRecursively();
+        safeCp.push_back(double(timeSafeCopy(source, to)));
+        QDir(to).removeRecursively();
+        settle(dir.path());
+        install.push_back(double(timeInstall(package.fileName(), to, chosen)));
+        QDir(to).removeRecursively();
+        settle(dir.path());
+        otherInstall.push_back(double(timeInstall(package.fileName(), to, other)));
+        QDir(to).removeRecursively();
+        settle(dir.path());
     }
-    std::fprintf(stderr, "cp -r: %.1f ms, install: %.1f ms\n", bestCp / 1e6, bestInstall / 1e6);
-    std::printf("install_vs_cp: %.2f\n", static_cast<double>(bestInstall) / static_cast<double>(bestCp));
+    const double mCp = bench::median(cp), mSafe = bench::median(safeCp), mInstall = bench::median(install),
+                 mOther = bench::median(otherInstall);
+    std::fprintf(stderr, "cp -r: %.1f ms, cp -r + syncfs: %.1f ms, install: %.1f ms, install with the other flush: %.1f ms\n",
+                 mCp / 1e6, mSafe / 1e6, mInstall / 1e6, mOther / 1e6);
+    std::printf("install_vs_safe_cp: %.2f\n", mInstall / mSafe);
+    std::printf("install_vs_cp: %.2f\n", mInstall / mCp);
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "support/bitmap_fixtures.h"
 #include "support/caption_fit.h"
-#include "shared/picture_place.h"
+#include "platform/core/picture_place.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,7 +40,7 @@ protected:
     // Where the setup program draws its picture in the same place.
     QRect drawn() const
     {
-        return setup::picturePlace(QRect(QPoint(0, 0), preview->PImagen->size()), QSize(116, 290));
+        return platform::picturePlace(QRect(QPoint(0, 0), preview->PImagen->size()), QSize(116, 290));
     }
     // The picture fills the place it is drawn into, scaled by one factor, centred; around it the
     // window's background shows.

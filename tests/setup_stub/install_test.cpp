@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace testsupport;
 using setup::Slot;
 
@@ -297,8 +300,9 @@ TEST_F(SetupInstall, AFailedFolderIsReportedAndUndoneThenCancelRestoresTheWindow
     clickInstall();
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
-    EXPECT_EQ(prompts.shown[0].text, "No se puede crear la carpeta " + target("nivel"));
-    EXPECT_EQ(tree(target()), QStringList{"nivel"}) << "the first file is removed again";
+    EXPECT_EQ(prompts.shown[0].text,
+              "No se puede crear la carpeta " + target("nivel") + ": " + QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    EXPECT_EQ(tree(target()), QStringList{"nivel"}) << "nothing is written";
     EXPECT_FALSE(ins->Instalando);
     EXPECT_EQ(ins->btnInstalar->text(), "Cancelar");
     EXPECT_EQ(ended, 0);

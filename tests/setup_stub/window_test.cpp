@@ -4,7 +4,11 @@
 
 #include "setup_stub/core/tesmor_settings.h"
 #include "shared/default_layout.h"
+#include "platform/core/picture_place.h"
+#include "platform/ui/layout_scale.h"
+#include "support/bitmap_fixtures.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +47,7 @@ TEST_F(SetupWindow, UntouchedSlotsAndTheSummaryOfThePackage)
 
     // The window shows the layout's picture and carries the layout's icon.
     const QImage picture = ins->PImagen->pixmap().toImage();
-    EXPECT_EQ(picture.size(), QSize(116, 290));
+    EXPECT_EQ(picture.size(), platform::picturePlace(ins->PImagen->contentsRect(), QSize(116, 290)).size());
     const QImage icon = ins->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
     const setup::LayoutBytes layout = setup::makeDefaultLayout();
     const auto pixels = tesmor::iconPixels(
@@ -182,4 +186,39 @@ TEST_F(SetupWindow, DamagedProgramsShowAnErrorAndInstallNothing)
         prompts.shown.clear();
         ins.reset();
     }
+}
+
+// With a font wider than it is tall the place of the picture grows more across than down; the
+// picture keeps its proportions (one factor both ways) and sits centred in its place.
+TEST_F(SetupWindow, ThePictureIsScaledByOneFactorBothWaysAndCentred)
+{
+    const QFont original = QApplication::font();
+    QFont wide = original;
+    wide.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    QApplication::setFont(wide);
+    ASSERT_GT(platform::layoutScaleX() - platform::layoutScaleY(), 0.1);
+
+    // A picture all of one colour: palette entry 0 red, every pixel 0.
+    QByteArray bitmap = bitmapFile(116, 290, 8);
+    bitmap.replace(54, 4, QByteArray("\x00\x00\xff\x00", 4));
+    bitmap.replace(setup::kPicturePixels, 116 * 290, QByteArray(116 * 290, '\0'));
+    open({}, [&](QByteArray& image, const setup::LayoutPlace& place) { setup::writePicture(image, place, bitmap); });
+    const QImage shown = ins->PImagen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QApplication::setFont(original);
+
+    QRect red;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60)
+                red |= QRect(x, y, 1, 1);
+        }
+    const QRect place = ins->PImagen->contentsRect();
+    ASSERT_FALSE(red.isEmpty());
+    EXPECT_NEAR(double(red.width()) / red.height(), 116.0 / 290.0, 0.01)
+        << red.width() << " x " << red.height() << " in " << place.width() << " x " << place.height();
+    EXPECT_EQ(red, platform::picturePlace(place, QSize(116, 290)));
+    EXPECT_LE(std::abs((red.left() - place.left()) - (place.right() - red.right())), 1) << "centred across";
+    EXPECT_LE(std::abs((red.top() - place.top()) - (place.bottom() - red.bottom())), 1) << "centred down";
+    EXPECT_EQ(red.height(), place.height()) << "as tall as its place: the font's smaller scale";
 }

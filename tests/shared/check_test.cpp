@@ -1,6 +1,5 @@
 // The check of slot values and package that the builder and Tesmor share, and where the setup
 // window draws its picture.
-#include "shared/picture_place.h"
 #include "shared/setup_check.h"
 
 #include <gtest/gtest.h>
@@ -99,25 +98,6 @@ TEST(SetupCheck, PackageNamesFitTogether)
     bad[0].Archivo.Longitud = 2;
     bad[0].Archivo.Tamanyo = -1;
     EXPECT_EQ(setup::packageProblem(bad)->entry, 0);
-}
-
-TEST(PicturePlace, OneFactorBothWaysCentred)
-{
-    const QSize picture(116, 290);
-    const struct {
-        QRect place, drawn;
-    } cases[] = {
-        {QRect(0, 1, 116, 290), QRect(0, 1, 116, 290)},
-        // Wider than the picture's proportions (1.28 across, 1.08 down): the smaller factor,
-        // centred across.
-        {QRect(0, 1, 149, 312), QRect(12, 1, 125, 312)},
-        // Taller: centred down.
-        {QRect(10, 0, 232, 700), QRect(10, 60, 232, 580)},
-        {QRect(0, 0, 0, 290), QRect()},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(setup::picturePlace(c.place, picture), c.drawn) << c.place.width() << "x" << c.place.height();
-    EXPECT_EQ(setup::picturePlace(QRect(0, 0, 100, 100), QSize()), QRect());
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "distribution/ui/icon_view.h"
 #include "distribution/ui/setup_preview.h"
 #include "platform/core/app_info.h"
-#include "shared/picture_place.h"
+#include "platform/core/picture_place.h"
 #include "shared/setup_layout.h"
 #include "shared/setup_package.h"
 #include "platform/ui/window_frame.h"
@@ -563,7 +563,7 @@ void TFCrear_Instalacion::Previsualizar_InstClick()
     {
         QPainter painter(&shown);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(setup::picturePlace(QRect(QPoint(0, 0), place->size()), cut.size()), cut);
+        painter.drawImage(platform::picturePlace(QRect(QPoint(0, 0), place->size()), cut.size()), cut);
     }
     place->setPixmap(shown);
     FPre_Inst->exec();

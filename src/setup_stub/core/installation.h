@@ -2,12 +2,25 @@
 // One installation run without its window: the installation folder and the package's
 // sub-folders, the files copied from the package, the shortcuts as Desktop Entry files, and the
 // undoing of all that when the run is stopped or fails.
+//
+// Nothing is written outside the installation folder and the two shortcut places. The
+// installation folder is taken as the user chose it (a link to a folder is followed); below it
+// every path part is opened from the folder's descriptor without following links, level by
+// level, and files are created relative to their folder. A package path whose part exists as a
+// link (or as a file where a folder is needed) is refused by checkPaths() before anything is
+// written, and refused again by the copy when it appears later.
+//
+// A file being copied has no name (O_TMPFILE) until its last byte is written, where the file
+// system allows it; elsewhere it is a hidden named file, removed when the run stops.
 #include "shared/setup_package.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace tesmor {
 
@@ -32,13 +45,31 @@ bool isExecutableFile(const QString& path);
 QByteArray desktopEntry(const QString& name, const QString& program, bool executable,
                         const QString& workingFolder);
 
+// How the installed files are made durable before the run reports success: one syncfs of the
+// installation's file system, or fdatasync of every file and fsync of every folder changed.
+enum class Durability { FileSystem, EachFile };
+
+namespace testing {
+// Test hook: called before each system call of the run with the call's name ("mkdirat",
+// "openat" (a folder), "create" (a file), "copy_file_range", "write", "fdatasync", "fsync",
+// "syncfs", "linkat", "renameat", "close").
+// A result other than 0 makes the call fail with that errno. Empty by default.
+using InstallCallHook = std::function<int(const char* call)>;
+void setInstallCallHook(InstallCallHook hook);
+} // namespace testing
+
 class Installation {
 public:
     // folder: absolute, ending in "/". mainFile: ArchivoPrincipal (relative, "\" separators).
     Installation(QString packagePath, setup::PackageIndex index, QString folder, QByteArray mainFile);
     ~Installation();
 
-    // Creates the installation folder, level after level. Throws platform::Error.
+    // Refuses, before anything is written, a package path with a part below the installation
+    // folder that exists as a link, as a file where a folder is needed, or as a folder where a
+    // file goes: throws platform::Error naming that path. Nothing to check when the installation
+    // folder does not exist yet.
+    void checkPaths() const;
+    // Creates the installation folder, level after level, and opens it. Throws platform::Error.
     void createFolder();
     // Copies every file; `step` is called before every block and after each file's last one,
     // and a false answer stops the copying (the file being written is removed). Returns whether
@@ -51,8 +82,15 @@ public:
     // (a folder that cannot be made throws platform::Error); a failed write is silent.
     void CrearAccesoMenuInicio(const QString& applicationsFolder, const QByteArray& startMenuFolder,
                                const QString& shortcutName);
-    // Removes the files, shortcuts and folders this run created, newest first.
+    // Makes everything installed durable (the chosen Durability; the shortcuts' folders are
+    // synced too). Throws platform::Error with the system's reason.
+    void flush();
+    // Removes the files, shortcuts and folders this run created, newest first; entries below the
+    // installation folder are reached without following links and only when they are still the
+    // ones this run made.
     void undo();
+
+    void setDurability(Durability d) { durability_ = d; }
 
     QString folder() const { return folder_; }
     QString mainFilePath() const;
@@ -60,17 +98,39 @@ public:
     const QStringList& created() const { return created_; }
 
 private:
+    // What this run made: an absolute path, or a path below the installation folder with the
+    // identity of what was made there.
+    struct Made {
+        QString relative;    // "datos/nivel1.map"; empty for paths outside the installation folder
+        QString path;        // absolute
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+
     void makeFolders(const QString& path);
+    // The folder below the installation folder that parts name, opened without following links;
+    // with make, missing levels are created. Throws platform::Error naming the failing level.
+    int openFolder(const QStringList& parts, bool make);
+    void noteChanged(const QString& relative);
     void CrearAccesoDirecto(const QString& linkFile);
-    void copyOne(int fd, const setup::TInstalacion& file, qint64 contents, CopyProgress& progress,
+    void copyOne(int in, const setup::TInstalacion& file, qint64 contents, CopyProgress& progress,
                  const std::function<bool(const CopyProgress&)>& step, bool& stopped);
+    // The named temporary file: removed, or only forgotten once it has its name.
+    void dropPartial();
+    void forgetPartial();
 
     QString packagePath_;
     setup::PackageIndex index_;
     QString folder_;
     QByteArray mainFile_;
+    Durability durability_ = Durability::FileSystem;
+    int root_ = -1;               // the installation folder, once made
+    std::vector<Made> made_;
     QStringList created_;
-    QString partial_;   // the temporary file being written
+    QStringList changedFolders_;  // below the installation folder ("" is the folder itself)
+    QStringList outerFolders_;    // folders outside it whose entries this run changed
+    int partialFolder_ = -1;      // a named temporary file being written, when not unnamed
+    QByteArray partialName_;
 };
 
 } // namespace tesmor

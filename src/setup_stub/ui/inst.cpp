@@ -4,6 +4,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/layout_scale.h"
+#include "platform/ui/picture_label.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/shell.h"
 #include "setup_stub/core/installation.h"
@@ -91,7 +92,6 @@ TIns::TIns(tesmor::SlotValues values, QString imagePath, QWidget* parent)
     PImagen = new QLabel(this);
     PImagen->setObjectName(QStringLiteral("PImagen"));
     PImagen->setGeometry(QRect(0, 1, 116, 290));
-    PImagen->setScaledContents(true);
 
     Info = new QPlainTextEdit(QStringLiteral("INFO"), this);
     Info->setObjectName(QStringLiteral("Info"));
@@ -180,7 +180,7 @@ void TIns::FormCreate()
 {
     setWindowTitle(text(values_.Titulo));
     setWindowIcon(iconOf(values_.icon));
-    PImagen->setPixmap(QPixmap::fromImage(QImage::fromData(values_.picture, "BMP")));
+    platform::showPicture(PImagen, QImage::fromData(values_.picture, "BMP"));
     Info->setPlainText(text(values_.Informacion).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     AccesoEscritorio = values_.AccesoEscritorio;
     AccesoMenuInicio = values_.AccesoMenuInicio;
@@ -346,6 +346,7 @@ void TIns::run()
         if (!edRuta->text().endsWith(QLatin1Char('/')))
             edRuta->setText(edRuta->text() + QLatin1Char('/'));
         inst = std::make_unique<tesmor::Installation>(imagePath_, std::move(index), *folder, values_.ArchivoPrincipal);
+        inst->checkPaths();
         inst->createFolder();
         if (!inst->copyFiles([this](const tesmor::CopyProgress& p) { return showProgress(p); })) {
             inst->undo();
@@ -358,6 +359,8 @@ void TIns::run()
         if (AccesoMenuInicio)
             inst->CrearAccesoMenuInicio(applicationsFolder, tesmor::startMenuFolder(values_.CarpetaMenuInicio),
                                         tesmor::shortcutFileName(values_.NombreAccesoDirecto));
+        // Installed means on disk: nothing is reported before the files are durable.
+        inst->flush();
     } catch (...) {
         if (inst)
             inst->undo();

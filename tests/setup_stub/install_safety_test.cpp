@@ -1,0 +1,308 @@
+// What an installation run refuses and how it fails: package paths that meet links below the
+// installation folder, failed system calls with their reasons, the flush before the closing
+// message, and the file being copied, which has no name until it is whole.
+#include "setup_fixture.h"
+
+#include "platform/core/error.h"
+#include "setup_stub/core/installation.h"
+#include "shared/setup_package.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+using namespace testsupport;
+
+namespace {
+
+QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Everything below a folder, relative, with the contents of each file ("-> target" for a link).
+QStringList listing(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        const QFileInfo fi(p);
+        QString line = QDir(folder).relativeFilePath(p);
+        if (fi.isSymLink())
+            line += " -> " + fi.symLinkTarget();
+        else if (fi.isFile())
+            line += " = " + QString::fromUtf8(readFile(p));
+        out << line;
+    }
+    out.sort();
+    return out;
+}
+
+void link(const QString& target, const QString& at)
+{
+    ASSERT_TRUE(QFile::link(target, at)) << at.toStdString();
+}
+
+class InstallSafety : public SetupWindowTest {
+protected:
+    void TearDown() override
+    {
+        tesmor::testing::setInstallCallHook({});
+        SetupWindowTest::TearDown();
+    }
+    // A folder outside the installation folder that nothing may touch.
+    QString outside(const QString& name = QString()) const { return dir.file("fuera/") + name; }
+    void makeOutside()
+    {
+        dir.write("fuera/nivel1.map", "ajeno");
+        dir.write("fuera/juego", "ajeno");
+        QDir().mkpath(outside("vacia"));
+    }
+    // The package every case installs: the first file lands before any that meets a link.
+    static std::vector<PackagedFile> package()
+    {
+        return {{"\\primero", "1"}, {"\\datos\\nivel1.map", "nuevo"}, {"\\datos\\niveles\\mapa", "m"},
+                {"\\juego", "nuevo"}};
+    }
+};
+
+struct LinkCase {
+    const char* what;
+    std::function<void(const QString& in, const QString& out)> arrange;   // the folders, ending in "/"
+    const char* message;                           // %1 the installation folder, %2 the reason
+    int error;
+};
+
+} // namespace
+
+// A path part of the package that exists as a link (or a file where a folder is needed) stops the
+// run before anything is written, with a message naming that path; the outside stays untouched.
+TEST_F(InstallSafety, PackagePathsThatMeetALinkAreRefusedBeforeAnythingIsWritten)
+{
+    const LinkCase cases[] = {
+        {"a folder link pointing outside",
+         [](const QString& in, const QString& out) { link(out, in + "datos"); },
+         "No se puede crear la carpeta %1datos: %2", ELOOP},
+        {"a link to an empty folder outside",
+         [](const QString& in, const QString& out) { link(out + "vacia", in + "datos"); },
+         "No se puede crear la carpeta %1datos: %2", ELOOP},
+        {"a file link",
+         [](const QString& in, const QString& out) { link(out + "juego", in + "juego"); },
+         "No se puede escribir el archivo %1juego: %2", ELOOP},
+        {"a link to a file where a folder is needed",
+         [](const QString& in, const QString& out) { link(out + "nivel1.map", in + "datos"); },
+         "No se puede crear la carpeta %1datos: %2", ELOOP},
+        {"a dangling link",
+         [](const QString& in, const QString& out) { link(out + "nada", in + "datos"); },
+         "No se puede crear la carpeta %1datos: %2", ELOOP},
+        {"a link one level down",
+         [](const QString& in, const QString& out) {
+             QDir().mkpath(in + "datos");
+             link(out, in + "datos/niveles");
+         },
+         "No se puede crear la carpeta %1datos/niveles: %2", ELOOP},
+        {"a file where a folder is needed",
+         [](const QString& in, const QString&) {
+             QFile f(in + "datos");
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("un archivo");
+         },
+         "No se puede crear la carpeta %1datos: %2", ENOTDIR},
+        {"a folder where a file goes",
+         [](const QString& in, const QString&) { QDir().mkpath(in + "juego"); },
+         "No se puede escribir el archivo %1juego: %2", EISDIR},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(target()).removeRecursively();
+        QDir(outside()).removeRecursively();
+        QDir().mkpath(target());
+        makeOutside();
+        c.arrange(target(), outside());
+        const QStringList before = listing(target());
+        const QStringList outsideBefore = listing(outside());
+
+        prompts.shown.clear();
+        open(package(), [](QByteArray& image, const setup::LayoutPlace& place) {
+            setup::writeOption(image, place, setup::Slot::AccesoEscritorio, true);
+        });
+        typeFolder(target());
+        prompts.answer(platform::ButtonOk);
+        clickInstall();
+
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
+        EXPECT_EQ(prompts.shown[0].text, QString::fromUtf8(c.message).arg(target(), reason(c.error)));
+        EXPECT_EQ(listing(target()), before) << "nothing is written";
+        EXPECT_EQ(listing(outside()), outsideBefore);
+        EXPECT_TRUE(listing(dir.file("Desktop")).isEmpty());
+        EXPECT_FALSE(ins->Instalando);
+        EXPECT_EQ(ended, 0);
+        ins.reset();
+    }
+}
+
+// The installation folder is the user's choice: a link there (or on the way to it) is followed.
+TEST_F(InstallSafety, AnInstallationFolderThatIsALinkIsFollowed)
+{
+    makeOutside();
+    QDir().mkpath(outside("real"));
+    link(outside("real"), target().chopped(1));
+    link(outside(), dir.file("atajo"));
+    for (const QString& typed : {target(), dir.file("atajo/real/")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QDir(outside("real")).removeRecursively();
+        QDir().mkpath(outside("real"));
+        open(package());
+        typeFolder(typed);
+        prompts.answer(platform::ButtonOk);
+        clickInstall();
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text, "La instalacion se completo con exito");
+        EXPECT_EQ(listing(outside("real")), (QStringList{"datos", "datos/nivel1.map = nuevo", "datos/niveles",
+                                                          "datos/niveles/mapa = m", "juego = nuevo",
+                                                          "primero = 1"}));
+        prompts.shown.clear();
+        ins.reset();
+    }
+    EXPECT_EQ(readFile(outside("juego")), "ajeno");
+}
+
+// A link put in place of a folder during the copy is refused by the walk; the run undoes what it
+// made without reaching through the link.
+TEST(InstallWalk, ALinkThatAppearsDuringTheCopyIsRefusedAndUndoneWithoutFollowingIt)
+{
+    TempDir dir;
+    dir.write("fuera/a", "ajeno");
+    const std::vector<PackagedFile> files = {{"\\datos\\a", QByteArray(tesmor::kCopyBlock + 3, 'a')},
+                                             {"\\datos\\b", "b"}};
+    const QString path = dir.write("setup", packageBytes(files));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString folder = dir.file("juegos/");
+    tesmor::Installation inst(path, setup::readPackageIndex(f, 0), folder, "datos\\a");
+    inst.checkPaths();
+    inst.createFolder();
+    bool swapped = false;
+    const auto swap = [&](const tesmor::CopyProgress& p) {
+        if (p.target == "datos/a" && p.fileDone == p.fileSize && !swapped) {
+            swapped = true;
+            EXPECT_TRUE(QDir().rename(folder + "datos", folder + "datos_movida"));
+            EXPECT_TRUE(QFile::link(dir.file("fuera"), folder + "datos"));
+        }
+        return true;
+    };
+    try {
+        inst.copyFiles(swap);
+        ADD_FAILURE() << "the copy went through the link";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.message(), "No se puede crear la carpeta " + folder + "datos: " + reason(ELOOP));
+    }
+    inst.undo();
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(listing(dir.file("fuera")), QStringList{"a = ajeno"});
+    EXPECT_TRUE(QFileInfo(folder + "datos").isSymLink()) << "not ours: left alone";
+}
+
+// While a file is copied nothing of it shows in its folder, so a kill leaves nothing behind.
+TEST(InstallWalk, TheFileBeingCopiedHasNoNameUntilItIsWhole)
+{
+    TempDir dir;
+    const std::vector<PackagedFile> files = {{"\\datos\\f1", QByteArray(10, '1')},
+                                             {"\\datos\\f2", QByteArray(3 * tesmor::kCopyBlock, '2')}};
+    const QString path = dir.write("setup", packageBytes(files));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString folder = dir.file("juegos/");
+    tesmor::Installation inst(path, setup::readPackageIndex(f, 0), folder, "datos\\f1");
+    inst.checkPaths();
+    inst.createFolder();
+    int looked = 0;
+    ASSERT_TRUE(inst.copyFiles([&](const tesmor::CopyProgress& p) {
+        if (p.target == "datos/f2" && p.fileDone > 0 && p.fileDone < p.fileSize) {
+            ++looked;
+            EXPECT_EQ(QDir(folder + "datos").entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      QStringList{"f1"});
+        }
+        return true;
+    }));
+    EXPECT_EQ(looked, 2);
+    EXPECT_EQ(QDir(folder + "datos").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"f1", "f2"}));
+    EXPECT_EQ(readFile(folder + "datos/f2"), files[1].second);
+}
+
+struct FailureCase {
+    const char* call;
+    int error;
+    bool folderExists;      // the installation folder exists before the run
+    const char* message;    // %1 the installation folder, %2 the reason
+};
+
+// A failed folder, file or flush shows the Part's text and the system's reason; nothing of the
+// run is left and the closing message never shows.
+TEST_F(InstallSafety, AFailedCallNamesThePathAndTheSystemsReason)
+{
+    const FailureCase cases[] = {
+        {"mkdirat", ENOSPC, false, "No se puede crear la carpeta %1: %2"},
+        {"mkdirat", EROFS, true, "No se puede crear la carpeta %1datos: %2"},
+        {"create", EACCES, true, "No se puede escribir el archivo %1primero: %2"},
+        {"copy_file_range", ENOSPC, true, "No se puede escribir el archivo %1primero: %2"},
+        {"syncfs", EIO, true, "No se puede escribir el archivo %1: %2"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + std::strerror(c.error));
+        QDir(target()).removeRecursively();
+        if (c.folderExists)
+            QDir().mkpath(target());
+        open(package());
+        typeFolder(target());
+        tesmor::testing::setInstallCallHook([&c](const char* call) { return std::strcmp(call, c.call) == 0 ? c.error : 0; });
+        prompts.answer(platform::ButtonOk);
+        clickInstall();
+        tesmor::testing::setInstallCallHook({});
+
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
+        QString folder = target();
+        if (!c.folderExists)
+            folder.chop(1);
+        EXPECT_EQ(prompts.shown[0].text, QString::fromUtf8(c.message).arg(folder, reason(c.error)));
+        EXPECT_EQ(listing(target()), QStringList()) << "what the run made is gone";
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(ins->btnInstalar->text(), "Cancelar");
+        prompts.shown.clear();
+        ins.reset();
+    }
+}
+
+// The closing message comes only after the installed files were flushed to disk.
+TEST_F(InstallSafety, TheFilesAreFlushedBeforeTheClosingMessage)
+{
+    open(package(), [](QByteArray& image, const setup::LayoutPlace& place) {
+        setup::writeTextSlot(image, place, setup::Slot::NombreAccesoDirecto, "Juego.lnk");
+        setup::writeOption(image, place, setup::Slot::AccesoEscritorio, true);
+    });
+    typeFolder(target());
+    QStringList calls;   // the flushing calls, with the number of prompts shown by then
+    tesmor::testing::setInstallCallHook([&](const char* call) {
+        if (!std::strcmp(call, "syncfs") || !std::strcmp(call, "fsync") || !std::strcmp(call, "fdatasync"))
+            calls << QStringLiteral("%1 %2").arg(call).arg(prompts.shown.size());
+        return 0;
+    });
+    prompts.answer(platform::ButtonOk);
+    clickInstall();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "La instalacion se completo con exito");
+    // One syncfs of the installation's file system, then the folders outside it that this run
+    // changed: the installation folder's new levels and the desktop folder.
+    EXPECT_EQ(calls.count("syncfs 0"), 1) << calls.join(", ").toStdString();
+    EXPECT_EQ(calls.filter(QStringLiteral(" 1")), QStringList()) << "nothing flushed after the message";
+    EXPECT_GE(calls.count("fsync 0"), 2) << calls.join(", ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.file("Desktop/Juego.desktop")));
+}
