@@ -4,6 +4,8 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstring>
 
@@ -31,7 +33,15 @@ QString mapTooLargeMessage(int width, int height)
 
 MapPicture readMapPicture(const QString& path)
 {
-    GzReader r(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), path));
+    return readMapPicture(f, path);
+}
+
+MapPicture readMapPicture(QIODevice& device, const QString& path, qint64 maxPixels)
+{
+    GzReader r(&device);
     if (!r.isOpen())
         throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), path));
     MapPicture m;
@@ -45,7 +55,7 @@ MapPicture readMapPicture(const QString& path)
     else if (h.Firma != kFirmaMap16)
         return m;
     const qint64 count = qint64(h.Ancho) * h.Alto;
-    if (count > kMaxMapPixels)
+    if (count > maxPixels)
         throw platform::Error(mapTooLargeMessage(h.Ancho, h.Alto));
 
     if (m.Es8Bits)
@@ -84,19 +94,25 @@ MapPicture readMapPicture(const QString& path)
 std::optional<std::array<std::uint8_t, kPaletteColoursSize>> readPaletteColours(const QString& path,
                                                                               const QString& tipo)
 {
-    {
-        GzReader probe(path);
-        char magic[3];
-        if (!probe.isOpen() || probe.readFull(magic, 3) < 3 || (magic[2] != 'p' && magic[2] != 'g'))
-            return std::nullopt;
-    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    return readPaletteColours(f, tipo);
+}
+
+std::optional<std::array<std::uint8_t, kPaletteColoursSize>> readPaletteColours(QIODevice& device,
+                                                                              const QString& tipo)
+{
+    GzReader r(&device);
+    char magic[3];
+    if (!r.isOpen() || r.readFull(magic, 3) < 3 || (magic[2] != 'p' && magic[2] != 'g'))
+        return std::nullopt;
     const qint64 offset = tipo == QLatin1String("map") ? kMapPaletteOffset
                           : tipo == QLatin1String("fpg") ? kFpgPaletteOffset
                                                          : 0;
     std::array<std::uint8_t, kPaletteColoursSize> colours{};
-    GzReader r(path);
     qint64 got = 0;
-    if (r.isOpen() && r.seek(offset))
+    if (r.seek(offset))
         got = std::max<qint64>(0, r.readFull(reinterpret_cast<char*>(colours.data()), kPaletteColoursSize));
     const qint64 whole = got / 3 * 3;
     for (qint64 i = whole; i < kPaletteColoursSize; i += 3)

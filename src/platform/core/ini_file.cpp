@@ -232,6 +232,17 @@ const QString kWriteError = QStringLiteral("Unable to write to %s");
 
 Error writeError(const QString& path) { return Error(formatMessage(kWriteError, path)); }
 
+} // namespace
+
+// Where the text lives: the file at path, or memory.
+struct IniFile::Place {
+    const QString& path;
+    IniFile::Memory* memory;
+    bool canWrite() const { return memory ? memory->writable : canWriteFile(path); }
+};
+
+namespace {
+
 bool hasHighByte(const QByteArray& bytes)
 {
     return std::any_of(bytes.begin(), bytes.end(),
@@ -258,8 +269,15 @@ struct IniFile::Document {
     mutable bool indexBuilt = false;
     mutable bool lookedUp = false;
 
-    static Document load(const QString& path)
+    static Document load(const Place& place)
     {
+        if (place.memory) {
+            Document d;
+            if (place.memory->bytes)
+                d.take(*place.memory->bytes);
+            return d;
+        }
+        const QString& path = place.path;
         Document d;
         const QFileInfo fi(path);
         if (!fi.exists())
@@ -271,6 +289,14 @@ struct IniFile::Document {
         QByteArray bytes = f.readAll();
         if (f.error() != QFile::NoError)
             return d;
+        d.take(std::move(bytes));
+        return d;
+    }
+
+    // The file's bytes, read.
+    void take(QByteArray bytes)
+    {
+        Document& d = *this;
         d.state = State::Read;
         d.plainAscii = !hasHighByte(bytes);
         DecodedText decoded = decodeText(bytes);
@@ -278,7 +304,6 @@ struct IniFile::Document {
         d.bytes = std::move(bytes);
         d.source = std::move(decoded.text);
         d.parse(d.source);
-        return d;
     }
 
     void parse(QStringView text)
@@ -455,8 +480,9 @@ struct IniFile::Document {
     }
 
     // Writes the text once; throws the write error when the file refuses it.
-    void store(const QString& path)
+    void store(const Place& place)
     {
+        const QString& path = place.path;
         if (state == State::Unreadable)
             throw writeError(path);
         const QString out = text();
@@ -477,8 +503,12 @@ struct IniFile::Document {
         }
         if (state == State::Read && data == bytes) {
             // Nothing to rewrite; a read-only file still refuses the write.
-            if (!canWriteFile(path))
+            if (!place.canWrite())
                 throw writeError(path);
+        } else if (place.memory) {
+            if (!place.memory->writable)
+                throw writeError(path);
+            place.memory->bytes = data;
         } else {
             writeFileAtomically(path, data, kWriteError);
         }
@@ -491,17 +521,26 @@ struct IniFile::Document {
     }
 
     // Nothing to change, yet asked to write: refused as a write would be.
-    void checkWritable(const QString& path) const
+    void checkWritable(const Place& place) const
     {
-        if (state == State::Unreadable || !canWriteFile(path))
-            throw writeError(path);
+        if (state == State::Unreadable || !place.canWrite())
+            throw writeError(place.path);
     }
 };
 
 IniFile::IniFile(const QString& path, Access access) : path_(path), access_(access)
 {
     if (access_ == Routine)
-        doc_ = std::make_unique<Document>(Document::load(path_));
+        doc_ = std::make_unique<Document>(Document::load(place()));
+}
+
+IniFile::Place IniFile::place() const { return Place{path_, memory_}; }
+
+IniFile::IniFile(Memory& memory, const QString& name, Access access)
+    : path_(name), memory_(&memory), access_(access)
+{
+    if (access_ == Routine)
+        doc_ = std::make_unique<Document>(Document::load(place()));
 }
 
 IniFile::~IniFile() = default;
@@ -518,7 +557,7 @@ bool IniFile::canHold(const QString& section, const QString& key, const QString&
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
     std::optional<Document> own;
-    const Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    const Document& d = doc_ ? *doc_ : own.emplace(Document::load(place()));
     const qsizetype si = d.findSection(trimBlanks(section));
     if (si < 0)
         return def;
@@ -543,13 +582,13 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     if (!canHold(section, key, value))
         throw writeError(path_);
     std::optional<Document> own;
-    Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    Document& d = doc_ ? *doc_ : own.emplace(Document::load(place()));
     if (d.state == Document::State::Unreadable)
         throw writeError(path_);
     d.write(trimBlanks(section), trimBlanks(key), value);
     d.mustWrite = true;
     if (!doc_)
-        d.store(path_);
+        d.store(place());
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -565,7 +604,7 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 void IniFile::eraseSection(const QString& section)
 {
     std::optional<Document> own;
-    Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    Document& d = doc_ ? *doc_ : own.emplace(Document::load(place()));
     if (d.state == Document::State::Unreadable)
         throw writeError(path_);
     const bool erased = d.erase(trimBlanks(section));
@@ -573,19 +612,19 @@ void IniFile::eraseSection(const QString& section)
     if (doc_)
         return;
     if (erased)
-        d.store(path_);
+        d.store(place());
     else
-        d.checkWritable(path_);
+        d.checkWritable(place());
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
     std::optional<Document> own;
-    Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    Document& d = doc_ ? *doc_ : own.emplace(Document::load(place()));
     if (!d.remove(trimBlanks(section), trimBlanks(key)) || doc_)
         return;
     try {
-        d.store(path_);
+        d.store(place());
     } catch (const Error&) {
         // A refused removal of a single key is not reported.
     }
@@ -594,7 +633,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
 bool IniFile::sectionExists(const QString& section) const
 {
     std::optional<Document> own;
-    const Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    const Document& d = doc_ ? *doc_ : own.emplace(Document::load(place()));
     return d.findSection(trimBlanks(section)) >= 0;
 }
 
@@ -605,12 +644,12 @@ void IniFile::commit()
     Document& d = *doc_;
     if (!d.changed) {
         if (d.mustWrite)
-            d.checkWritable(path_);
+            d.checkWritable(place());
         d.mustWrite = false;
         return;
     }
     try {
-        d.store(path_);
+        d.store(place());
     } catch (const Error&) {
         if (d.mustWrite)
             throw;

@@ -36,9 +36,11 @@
 // file's lines could not hold (see canHold), at once in both modes. Writing the value the file
 // already holds rewrites nothing but is still refused for a read-only file, and so is erasing a
 // section that is not there. A refused key deletion is silent.
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -47,6 +49,15 @@ public:
     enum Access { EachCall, Routine };
 
     explicit IniFile(const QString& path, Access access = EachCall);
+
+    // The profile text kept in memory instead of a file, with the same rules: no bytes is a file
+    // that does not exist yet; a store that is not writable refuses every write.
+    struct Memory {
+        std::optional<QByteArray> bytes;
+        bool writable = true;
+    };
+    // Reads and writes memory (which must outlive the object); name stands for the path in errors.
+    IniFile(Memory& memory, const QString& name, Access access = EachCall);
     ~IniFile();
     IniFile(IniFile&&) noexcept;
     IniFile& operator=(IniFile&&) noexcept;
@@ -79,7 +90,11 @@ public:
     struct Document;
 
 private:
+    struct Place;
+    Place place() const;
+
     QString path_;
+    Memory* memory_ = nullptr;
     Access access_;
     std::unique_ptr<Document> doc_;
 };
