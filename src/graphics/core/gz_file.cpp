@@ -114,15 +114,11 @@ struct GzReader::State {
                 break;
             }
             case Mode::Inflate: {
-                if (z.avail_in == 0) {
-                    if (!fill()) {
-                        mode = Mode::Failed;
-                        return -1;
-                    }
-                    if (z.avail_in == 0) {   // cut short: the data ends here
-                        mode = Mode::End;
-                        break;
-                    }
+                // At the end of the input inflate may still hold output; it runs until it makes
+                // no progress.
+                if (z.avail_in == 0 && !fill()) {
+                    mode = Mode::Failed;
+                    return -1;
                 }
                 const qint64 room = std::min<qint64>(count - got, UINT_MAX);
                 z.next_out = reinterpret_cast<Bytef*>(buffer + got);
@@ -133,7 +129,8 @@ struct GzReader::State {
                     afterMember = true;
                     mode = Mode::Look;
                 } else if (rc == Z_BUF_ERROR) {
-                    // No progress: more input is needed, and there is none when the device ended.
+                    // No progress: more input is needed; when the device has ended, the data was
+                    // cut short and ends here.
                     if (deviceEnded) {
                         mode = Mode::End;
                     } else if (!fill()) {
