@@ -9,6 +9,8 @@
 #include <QStyleOptionGroupBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QLabel>
 #include <QPushButton>
@@ -196,8 +198,13 @@ void checkWidget(QStringList& out, QWidget* w)
             if (c == 0 && view->rootIsDecorated())
                 has -= view->indentation();
             for (int r = 0; r < rows; ++r) {
-                const QString text = m->index(r, c).data().toString();
-                const int needs = textWidth(view->fontMetrics(), text) + cellMargin;
+                const QModelIndex index = m->index(r, c);
+                const QString text = index.data().toString();
+                // The text's width and the room the view's own delegate asks for it.
+                QStyleOptionViewItem opt;
+                opt.initFrom(view);
+                const int needs = std::max(textWidth(view->fontMetrics(), text) + cellMargin,
+                                           view->itemDelegateForIndex(index)->sizeHint(opt, index).width());
                 if (needs > has)
                     report(out, w, text + QStringLiteral(" (column %1)").arg(c), needs, has);
             }

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QItemSelectionModel>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 
 TFUtil_Fpg* FUtil_Fpg = nullptr;
@@ -102,10 +103,22 @@ TFUtil_Fpg::TFUtil_Fpg(QWidget* parent) : QDialog(parent)
     // The Part's widths scaled; code, width and height also hold their widest value, 4294967295,
     // beside the margins the style leaves around a cell's text.
     const int widths[] = {150, 107, 56, 56, 56};
-    const int margins = 2 * (Info->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Info) + 1);
-    const int number = Info->fontMetrics().horizontalAdvance(QStringLiteral("4294967295")) + margins;
+    QStyleOptionViewItem widest;
+    widest.initFrom(Info);
+    widest.features = QStyleOptionViewItem::HasDisplay;
+    widest.text = QStringLiteral("4294967295");
+    widest.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const int number = Info->style()->sizeFromContents(QStyle::CT_ItemViewItem, &widest, QSize(), Info).width();
+    const int numbers = std::max(scaleX(widths[2]), number);
+    // The name columns share what is left of the list's width (beside a vertical scroll bar) in the
+    // Part's proportion, so that all five columns show at once.
+    const int room = Info->width() - 2 * Info->frameWidth()
+                     - Info->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Info) - 3 * numbers;
+    const int names = std::min(scaleX(widths[0]) + scaleX(widths[1]), room);
+    const int name = names * widths[0] / (widths[0] + widths[1]);
+    const int sizes[] = {name, names - name, numbers, numbers, numbers};
     for (int c = 0; c < 5; ++c)
-        Info->header()->resizeSection(c, c >= 2 ? std::max(scaleX(widths[c]), number) : scaleX(widths[c]));
+        Info->header()->resizeSection(c, sizes[c]);
 
     finishUtilityFrame(this, client, Menu, QStringLiteral("Utility for FPG files        "));
 }
