@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkWalk(a);
     if (fuzzgraphics::isGzip(data, size))
         return 0;
-    fuzzgraphics::Memory gz(gzipCompress(bytes));
+    fuzzgraphics::Memory gz(fuzzgraphics::gzipCopy(bytes));
     const FpgListing b = listFpg(gz.device());
     if (a.valid != b.valid || a.Indice != b.Indice || a.Cabeceras != b.Cabeceras
         || a.Tamano_Descomprimido != qint64(size) || b.Tamano_Descomprimido != qint64(size))

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MapPicture a, b;
     const QString first = outcome(bytes, a);
     if (!fuzzgraphics::isGzip(data, size)
-        && (first != outcome(gzipCompress(bytes), b) || a.status != b.status || a.Cabecera != b.Cabecera
+        && (first != outcome(fuzzgraphics::gzipCopy(bytes), b) || a.status != b.status || a.Cabecera != b.Cabecera
             || a.pixels != b.pixels))
         abort();
     if (a.status == MapPicture::Valid

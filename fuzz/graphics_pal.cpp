@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = fuzzgraphics::bytesOf(data, size);
-    const QByteArray packed = gzipCompress(bytes);
+    const QByteArray packed = fuzzgraphics::gzipCopy(bytes);
     for (const char* tipo : {"map", "fpg", "pal"}) {
         fuzzgraphics::Memory plain(bytes), gz(packed);
         const auto a = readPaletteColours(plain.device(), QString::fromLatin1(tipo));

@@ -211,8 +211,11 @@ GzReader::GzReader(QIODevice* device) : s_(std::make_unique<State>())
 {
     if (device && device->isOpen() && device->isReadable()) {
         s_->device = device;
-        if (!device->isSequential())
+        if (!device->isSequential()) {
             s_->origin = device->seek(0) ? 0 : device->pos();
+            // Small data needs no large input buffer.
+            s_->input.resize(std::clamp<qint64>(device->size() - s_->origin, 16, kInputBlock));
+        }
     }
 }
 
@@ -223,6 +226,7 @@ GzReader::GzReader(const QByteArray& bytes) : s_(std::make_unique<State>())
     if (buffer->open(QIODevice::ReadOnly)) {
         s_->device = buffer.get();
         s_->owned = std::move(buffer);
+        s_->input.resize(std::clamp<qint64>(bytes.size(), 16, kInputBlock));
     }
 }
 

@@ -536,6 +536,19 @@ IniFile::IniFile(const QString& path, Access access) : path_(path), access_(acce
 
 IniFile::Place IniFile::place() const { return Place{path_, memory_}; }
 
+const IniFile::Document& IniFile::current(std::optional<Document>& own) const
+{
+    if (doc_)
+        return *doc_;
+    if (!memory_)
+        return own.emplace(Document::load(place()));
+    if (!memoryDoc_ || memoryDocBytes_ != memory_->bytes) {
+        memoryDoc_ = std::make_unique<Document>(Document::load(place()));
+        memoryDocBytes_ = memory_->bytes;
+    }
+    return *memoryDoc_;
+}
+
 IniFile::IniFile(Memory& memory, const QString& name, Access access)
     : path_(name), memory_(&memory), access_(access)
 {
@@ -557,7 +570,7 @@ bool IniFile::canHold(const QString& section, const QString& key, const QString&
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
     std::optional<Document> own;
-    const Document& d = doc_ ? *doc_ : own.emplace(Document::load(place()));
+    const Document& d = current(own);
     const qsizetype si = d.findSection(trimBlanks(section));
     if (si < 0)
         return def;
@@ -633,7 +646,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
 bool IniFile::sectionExists(const QString& section) const
 {
     std::optional<Document> own;
-    const Document& d = doc_ ? *doc_ : own.emplace(Document::load(place()));
+    const Document& d = current(own);
     return d.findSection(trimBlanks(section)) >= 0;
 }
 

@@ -92,11 +92,16 @@ public:
 private:
     struct Place;
     Place place() const;
+    // The text to read: the routine's, the text in memory (parsed again only when it changed), or
+    // the file read anew into own.
+    const Document& current(std::optional<Document>& own) const;
 
     QString path_;
     Memory* memory_ = nullptr;
     Access access_;
     std::unique_ptr<Document> doc_;
+    mutable std::unique_ptr<Document> memoryDoc_;
+    mutable std::optional<QByteArray> memoryDocBytes_;
 };
 
 } // namespace platform
