@@ -11,6 +11,9 @@
 #include <limits>
 #include <optional>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
@@ -108,11 +111,27 @@ private:
     std::array<char, kFpgMapHeaderSize> buf_{};
 };
 
-// Reads count bytes at offset of a plain device (fewer at its end); -1 on an error.
-qint64 readAt(QIODevice& device, qint64 offset, char* buffer, qint64 count)
+// Reads count bytes at offset of a plain device of the given size (fewer at its end); -1 on an
+// error.
+qint64 readAt(QIODevice& device, qint64 size, qint64 offset, char* buffer, qint64 count)
 {
-    if (offset >= device.size())
+    if (offset >= size)
         return 0;
+    // An open file: one positioned read each.
+    if (auto* file = qobject_cast<QFileDevice*>(&device); file && file->handle() >= 0) {
+        qint64 done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(file->handle(), buffer + done, size_t(count - done), off_t(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            done += n;
+        }
+        return done;
+    }
     if (!device.seek(offset))
         return -1;
     qint64 done = 0;
@@ -130,7 +149,7 @@ qint64 readAt(QIODevice& device, qint64 offset, char* buffer, qint64 count)
 bool startsCompressed(QIODevice& device)
 {
     char magic[2];
-    return readAt(device, 0, magic, 2) == 2 && magic[0] == '\x1F' && magic[1] == '\x8B';
+    return readAt(device, device.size(), 0, magic, 2) == 2 && magic[0] == '\x1F' && magic[1] == '\x8B';
 }
 
 // A file that does not start with the gzip magic passes through unchanged: its size is its
@@ -139,7 +158,7 @@ void listPlain(QIODevice& device, FpgListing& out)
 {
     out.Tamano_Descomprimido = out.Tamano_Archivo;
     char magic[3];
-    if (readAt(device, 0, magic, 3) < 3)
+    if (readAt(device, out.Tamano_Descomprimido, 0, magic, 3) < 3)
         return;
     const std::optional<Depth> d = depthOf(magic);
     if (!d)
@@ -151,7 +170,7 @@ void listPlain(QIODevice& device, FpgListing& out)
     char bytes[kFpgMapHeaderSize];
     // The first header is read only when the data holds more than 64 bytes.
     while (!walk.done() && size > (out.Indice.empty() ? kFpgMapHeaderSize : walk.next())) {
-        if (readAt(device, walk.next(), bytes, kFpgMapHeaderSize) < kFpgMapHeaderSize)
+        if (readAt(device, size, walk.next(), bytes, kFpgMapHeaderSize) < kFpgMapHeaderSize)
             break;
         walk.take(bytes);
     }
