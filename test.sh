@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build's tests, a short run of
-# each fuzz target (in parallel), then the whole suite again under AddressSanitizer and UBSan.
+# each fuzz target (in parallel, each printing its runs per second), then the whole suite again
+# under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -25,7 +26,15 @@ fuzz_one() {
   local seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
   if "$f" -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=0 "$corpus" "${seeds[@]}" >"$log" 2>&1; then
-    echo "-- $name: $(tail -n 1 "$log")"
+    # libFuzzer ends with "Done N runs in S second(s)": the target's runs per second.
+    local runs secs rate
+    read -r runs secs < <(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 \2/p' "$log" | tail -n 1) || true
+    rate=$(( ${runs:-0} / ( ${secs:-1} > 0 ? ${secs:-1} : 1 ) ))
+    if [ "$rate" -ge 1000 ]; then
+      echo "-- $name: $rate runs/s ($(tail -n 1 "$log"))"
+    else
+      echo "-- $name: $rate runs/s, below 1000 ($(tail -n 1 "$log"))"
+    fi
   else
     echo "-- $name: FAILED"
     tail -n 40 "$log"

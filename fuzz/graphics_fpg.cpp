@@ -1,7 +1,7 @@
 // The FPG listing walk: it ends on any input, moves forward from header to header, ends only on
-// its last entry, and a plain file and its gzip copy list alike.
+// its last entry, and the input and its gzip copy list alike (both read from memory).
 #include "graphics/core/fpg_listing.h"
-#include "graphics_scratch.h"
+#include "graphics_memory.h"
 
 #include <cstdlib>
 
@@ -28,12 +28,14 @@ void checkWalk(const FpgListing& a)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto [plain, gz] = fuzzgraphics::plainAndGzip("fpg", data, size);
-    const FpgListing a = listFpg(plain);
+    const QByteArray bytes = fuzzgraphics::bytesOf(data, size);
+    fuzzgraphics::Memory plain(bytes);
+    const FpgListing a = listFpg(plain.device());
     checkWalk(a);
     if (fuzzgraphics::isGzip(data, size))
         return 0;
-    const FpgListing b = listFpg(gz);
+    fuzzgraphics::Memory gz(fuzzgraphics::gzipCopy(bytes));
+    const FpgListing b = listFpg(gz.device());
     if (a.valid != b.valid || a.Indice != b.Indice || a.Cabeceras != b.Cabeceras
         || a.Tamano_Descomprimido != qint64(size) || b.Tamano_Descomprimido != qint64(size))
         abort();

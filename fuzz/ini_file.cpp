@@ -1,35 +1,16 @@
-// Profile reader on arbitrary files: reads stay bounded, a write, a key deletion and a section
-// erasure change only what they name, and the same changes made in one routine read back alike.
+// Profile reader on arbitrary text, kept in memory: reads stay bounded, a write, a key deletion and
+// a section erasure change only what they name, and the same changes made in one routine read back
+// alike.
 #include "platform/core/error.h"
 #include "platform/core/ini_file.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 namespace {
-
-QString fuzzFile()
-{
-    static const QString path = [] {
-        // tmpfs keeps the many small writes cheap.
-        const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-            ? QStringLiteral("/dev/shm")
-            : QDir::tempPath();
-        QByteArray tmpl = QFile::encodeName(base + QStringLiteral("/fuzz_ini_XXXXXX"));
-        if (!::mkdtemp(tmpl.data()))
-            std::abort();
-        static QString folder = QFile::decodeName(tmpl);
-        std::atexit([] { QDir(folder).removeRecursively(); });
-        return folder + QStringLiteral("/Config.ini");
-    }();
-    return path;
-}
 
 void check(bool ok)
 {
@@ -83,13 +64,7 @@ void sameOutside(const std::vector<QString>& before, const std::vector<QString>&
     }
 }
 
-void put(const QString& path, const uint8_t* data, size_t size)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-}
+const QString kName = QStringLiteral("Config.ini");
 
 } // namespace
 
@@ -97,9 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 64 * 1024)
         return 0;
-    const QString path = fuzzFile();
-    put(path, data, size);
-    platform::IniFile ini(path);
+    // The profile text in memory: every write replaces it, as a file would be rewritten.
+    platform::IniFile::Memory text;
+    text.bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    platform::IniFile ini(text, kName);
     for (const Probe& p : probes()) {
         ini.sectionExists(p.section);
         ini.readInteger(p.section, p.key, 7);
@@ -132,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sameOutside(deleted, erased, QStringLiteral("aux"), QString());
 
     // The same changes in one routine, written once.
-    put(path, data, size);
+    text.bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        platform::IniFile routine(path, platform::IniFile::Routine);
+        platform::IniFile routine(text, kName, platform::IniFile::Routine);
         routine.writeString(QStringLiteral("aux"), QStringLiteral("c"), QStringLiteral(" 5 "));
         routine.deleteKey(QStringLiteral("config"), QStringLiteral("ruta_tarqo"));
         routine.eraseSection(QStringLiteral("aux"));

@@ -32,6 +32,9 @@ PaletteBlock readerPalette(const QByteArray& palette)
     return b;
 }
 
+// Every map written whole.
+bool whole(const ExtraccionMaps& r) { return r.fallidos.isEmpty() && r.incompletos.isEmpty(); }
+
 bool deleteRows(const QString& path, std::vector<int> rows)
 {
     const FpgListing l = listFpg(path);
@@ -49,7 +52,7 @@ protected:
     {
         return writeGraphicsFile(src.path(), name, bytes, GetParam());
     }
-    QStringList extract(const QString& path, const PaletteBlock& palette = {})
+    ExtraccionMaps extract(const QString& path, const PaletteBlock& palette = {})
     {
         return extraerMaps(path, listFpg(path).Indice, out.path() + "/", palette);
     }
@@ -60,7 +63,7 @@ TEST_P(Extract, SixteenBitMapIsHeaderCountAndPixels)
 {
     const FpgMap nave{7, "nave", "nave.map", 10, 10, {}};
     const QString path = put(fpg(false, {nave}));
-    EXPECT_TRUE(extract(path).isEmpty());
+    EXPECT_TRUE(whole(extract(path)));
     EXPECT_EQ(filesIn(out.path()), QStringList{"nave.map"});
     const QByteArray expected = QByteArray("m16\x1A\x0D\x0A\x00\x00", 8) + le16(10) + le16(10) + le32(7)
                                 + field("nave", 32) + QByteArray(2, '\0') + pattern16(10, 10);
@@ -72,7 +75,7 @@ TEST_P(Extract, EightBitMapCarriesTheColoursAndAZeroTail)
 {
     const FpgMap nave{7, "nave", "nave.map", 10, 10, {}};
     const QString path = put(fpg(true, {nave}));
-    EXPECT_TRUE(extract(path, readerPalette(testPalette())).isEmpty());
+    EXPECT_TRUE(whole(extract(path, readerPalette(testPalette()))));
     const QByteArray expected = QByteArray("map\x1A\x0D\x0A\x00\x00", 8) + le16(10) + le16(10) + le32(7)
                                 + field("nave", 32) + testPalette().left(768) + QByteArray(576, '\0')
                                 + QByteArray(2, '\0') + pattern8(10, 10);
@@ -85,7 +88,7 @@ TEST_P(Extract, OneFilePerListedMapWhateverEndedTheWalk)
     for (const QByteArray& bytes : {threeMapFpg(false), withTrailingZeros(threeMapFpg(false), 64)}) {
         TempDir folder;
         const QString path = put(bytes);
-        EXPECT_TRUE(extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {}).isEmpty());
+        EXPECT_TRUE(whole(extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {})));
         EXPECT_EQ(filesIn(folder.path()), (QStringList{"dos.map", "tres.map", "uno.map"}));
         EXPECT_EQ(gunzipFile(folder.file("dos.map")).mid(50), pattern16(3, 2));
     }
@@ -97,28 +100,63 @@ TEST_P(Extract, FilteredNamesAndTheLaterOfTwoMapsOfOneName)
                                          FpgMap{2, "ni\xF1o-1", "b", 1, 1, QByteArray("\x02\x00", 2)},
                                          FpgMap{3, "-0\xF1", "c", 1, 1, QByteArray("\x03\x00", 2)},
                                          FpgMap{4, "nio-1", "d", 1, 1, QByteArray("\x04\x00", 2)}}));
-    EXPECT_TRUE(extract(path).isEmpty());
+    EXPECT_TRUE(whole(extract(path)));
     EXPECT_EQ(filesIn(out.path()), (QStringList{".map", "Heroe 2..map", "nio1.map"}));
     EXPECT_EQ(gunzipFile(out.file("nio1.map")).mid(12, 4), le32(4));
     EXPECT_EQ(gunzipFile(out.file(".map")).mid(12, 4), le32(3));
 }
 
-TEST_P(Extract, PixelsAreClampedToTheDataThere)
+TEST_P(Extract, PixelsAreClampedToTheDataThereAndTheShortMapsNamed)
 {
     QByteArray bytes = fpg(false, {FpgMap{1, "uno", "u", 2, 2, {}}, FpgMap{2, "dos", "d", 10, 10, {}}});
     bytes.chop(150);   // 50 of the second map's 200 pixel bytes are left
     const QString path = put(bytes);
-    EXPECT_TRUE(extract(path).isEmpty());
+    const ExtraccionMaps r = extract(path);
+    EXPECT_TRUE(r.fallidos.isEmpty());
+    EXPECT_EQ(r.incompletos, QStringList{out.file("dos.map")});
     EXPECT_EQ(gunzipFile(out.file("dos.map")).size(), 50 + 50);
     EXPECT_EQ(gunzipFile(out.file("dos.map")).mid(50), pattern16(10, 10).left(50));
     EXPECT_EQ(gunzipFile(out.file("uno.map")).size(), 50 + 8);
+}
+
+TEST_P(Extract, EveryCutOfTheDataNamesTheMapsItShortens)
+{
+    // Three maps of 10x10, 3x2 and 7x5 (16-bit): cut anywhere in a map's pixels, that map is
+    // incomplete and the maps before it are whole.
+    const QByteArray bytes = threeMapFpg(false);
+    struct Case {
+        int keep;              // bytes of the FPG kept
+        QStringList short_;    // maps written short
+    };
+    const qint64 dos = 8 + 64 + 200;          // the second header
+    const qint64 tres = dos + 64 + 12;        // the third header
+    const Case cases[] = {
+        {int(8 + 64 + 1), {"uno.map"}},
+        {int(dos - 1), {"uno.map"}},
+        {int(dos + 64 + 11), {"dos.map"}},
+        {int(tres + 64), {"tres.map"}},
+        {int(bytes.size() - 1), {"tres.map"}},
+        {int(bytes.size()), {}},
+    };
+    for (const Case& c : cases) {
+        TempDir folder;
+        const QString path = put(bytes.left(c.keep), QStringLiteral("cut%1.fpg").arg(c.keep));
+        const ExtraccionMaps r = extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {});
+        QStringList named;
+        for (const QString& f : r.incompletos)
+            named << QFileInfo(f).fileName();
+        EXPECT_EQ(named, c.short_) << c.keep;
+        EXPECT_TRUE(r.fallidos.isEmpty()) << c.keep;
+    }
 }
 
 TEST_P(Extract, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
 {
     const QString path = put(threeMapFpg(false));
     ASSERT_TRUE(QDir(out.path()).mkdir("dos.map"));   // a folder where a file should go
-    EXPECT_EQ(extract(path), QStringList{out.file("dos.map")});
+    const ExtraccionMaps r = extract(path);
+    EXPECT_EQ(r.fallidos, QStringList{out.file("dos.map")});
+    EXPECT_TRUE(r.incompletos.isEmpty());
     EXPECT_TRUE(QFileInfo(out.file("dos.map")).isDir());
     EXPECT_TRUE(QFileInfo(out.file("uno.map")).isFile());
     EXPECT_TRUE(QFileInfo(out.file("tres.map")).isFile());
@@ -127,7 +165,7 @@ TEST_P(Extract, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
 TEST_P(Extract, AnEmptyListWritesNothing)
 {
     const QString path = put(emptyFpg(true));
-    EXPECT_TRUE(extract(path).isEmpty());
+    EXPECT_TRUE(whole(extract(path)));
     EXPECT_TRUE(filesIn(out.path()).isEmpty());
 }
 

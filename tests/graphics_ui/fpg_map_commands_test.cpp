@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -24,8 +24,9 @@ using namespace testsupport;
 QStringList rowNames()
 {
     QStringList out;
-    for (int i = 0; i < FUtil_Fpg->Info->topLevelItemCount(); ++i)
-        out << FUtil_Fpg->Info->topLevelItem(i)->text(0);
+    const QAbstractItemModel* m = FUtil_Fpg->Info->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        out << m->index(i, 0).data().toString();
     return out;
 }
 
@@ -53,8 +54,8 @@ protected:
     // Clicks a row of the list; with Ctrl it is added to the selection.
     void clickRow(int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QTreeWidget* info = FUtil_Fpg->Info;
-        const QRect r = info->visualItemRect(info->topLevelItem(row));
+        QTreeView* info = FUtil_Fpg->Info;
+        const QRect r = info->visualRect(info->model()->index(row, 0));
         QTest::mouseClick(info->viewport(), Qt::LeftButton, mods, r.center());
     }
     void expectOnePrompt(const QString& text)
@@ -219,6 +220,38 @@ TEST_F(FpgMapCommands, ExtractCancelledWritesNothingAndFailuresAreReported)
     expectOnePrompt("Cannot create file \"" + out.file("uno.map") + "\".\rCannot create file \""
                     + out.file("tres.map") + "\".");
     EXPECT_TRUE(QFileInfo(out.file("dos.map")).isFile());
+}
+
+TEST_F(FpgMapCommands, ExtractNamesEveryMapWrittenShortInOneMessage)
+{
+    // uno (10x10) whole, dos (3x2) whole, tres (7x5) cut: of its 35 pixel bytes 5 are there; and an
+    // FPG cut in the pixels of dos, which then ends the listing.
+    struct Case {
+        const char* name;
+        int chop;
+        QStringList short_;
+    };
+    const Case cases[] = {
+        {"tres.fpg", 30, {"tres.map"}},
+        {"dos.fpg", 35 + 64 + 1, {"dos.map"}},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        QByteArray bytes = threeMapFpg(true);
+        bytes.chop(c.chop);
+        list(c.name, bytes, Packing::Gzip);
+        prompts.shown.clear();
+        dialogs.choose(out.path());
+        prompts.answer(platform::ButtonOk);
+        FUtil_Fpg->Extraermaps1->trigger();
+        QString names;
+        for (const QString& m : c.short_)
+            names += "\r" + out.file(m);
+        expectOnePrompt("Estos maps estan incompletos en el fpg y se han guardado solo con los datos que hay:" + names);
+        // Written as far as the data goes: the complete maps as before.
+        EXPECT_EQ(gunzipFile(out.file("uno.map")).size(), 1394 + 100) << c.name;
+        EXPECT_EQ(gunzipFile(out.file(c.short_.back())).size(), 1394 + 5) << c.name;
+    }
 }
 
 TEST_F(FpgMapCommands, ExtractPaletteShowsTheViewerInPaletteMode)

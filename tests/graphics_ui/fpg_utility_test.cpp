@@ -2,6 +2,7 @@
 #include "platform/ui/window_frame.h"
 #include "support/caption_fit.h"
 #include "support/graphics_windows.h"
+#include "support/resident_memory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,7 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -21,9 +22,9 @@ using namespace testsupport;
 QStringList rowTexts(int row)
 {
     QStringList out;
-    QTreeWidgetItem* item = FUtil_Fpg->Info->topLevelItem(row);
+    const QAbstractItemModel* m = FUtil_Fpg->Info->model();
     for (int c = 0; c < 5; ++c)
-        out << item->text(c);
+        out << m->index(row, c).data().toString();
     return out;
 }
 
@@ -66,8 +67,8 @@ TEST_F(FpgUtility, WindowMenuPanelsAndColumns)
     EXPECT_EQ(panels(), QStringList({" File   ", " Compressed size  ", " Modo", " Uncompressed size   ", " Total Maps  "}));
     EXPECT_TRUE(w->Panel_Archivo->font().bold());
     QStringList headers;
-    for (int c = 0; c < w->Info->columnCount(); ++c)
-        headers << w->Info->headerItem()->text(c);
+    for (int c = 0; c < w->Info->model()->columnCount(); ++c)
+        headers << w->Info->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers, QStringList({"Name  ", "file name", "id", "wide ", "stop"}));
     EXPECT_EQ(w->Info->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(w->Info->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -84,7 +85,7 @@ TEST_F(FpgUtility, ListsThreeMapsPlainAndGzip)
         const QString path = file(QString("tres_%1.fpg").arg(packingName(p)), threeMapFpg(true), p);
         doubleClickInTree(FUtil_Fpg->Ficheros, path);
         EXPECT_TRUE(prompts.shown.empty());
-        ASSERT_EQ(FUtil_Fpg->Info->topLevelItemCount(), 3);
+        ASSERT_EQ(FUtil_Fpg->Info->model()->rowCount(), 3);
         EXPECT_EQ(rowTexts(0), QStringList({"uno", "uno.map", "1", "10", "10"}));
         EXPECT_EQ(rowTexts(1), QStringList({"dos", "dos.map", "2", "3", "2"}));
         EXPECT_EQ(rowTexts(2), QStringList({"tres", "tres.map", "3", "7", "5"}));
@@ -105,6 +106,43 @@ TEST_F(FpgUtility, ListsThreeMapsPlainAndGzip)
         EXPECT_TRUE(bad.isEmpty()) << bad.join("\n").toStdString();
     }
     saveScreenshot(FUtil_Fpg, "fpg_utility_three_maps");
+}
+
+TEST_F(FpgUtility, ColumnsHoldTheirWidestValues)
+{
+    // Code, width and height at 2^32 - 1: each shows whole at the font's metrics.
+    const FpgMap widest{0xFFFFFFFFu, "mayor", "mayor.map", 0xFFFFFFFFu, 0xFFFFFFFFu, QByteArray("xx")};
+    doubleClickInTree(FUtil_Fpg->Ficheros, file("mayor.fpg", fpg(false, {widest})));
+    ASSERT_EQ(FUtil_Fpg->Info->model()->rowCount(), 1);
+    EXPECT_EQ(rowTexts(0), QStringList({"mayor", "mayor.map", "4294967295", "4294967295", "4294967295"}));
+    const QStringList bad = captionsThatDoNotFit(FUtil_Fpg);
+    EXPECT_TRUE(bad.isEmpty()) << bad.join("\n").toStdString();
+    saveScreenshot(FUtil_Fpg, "fpg_utility_widest_values");
+}
+
+TEST_F(FpgUtility, AMillionMapsListWithinTheMemoryOfTheIndex)
+{
+    // 1,000,000 empty maps in a small gzip file; the window lists them all and draws the rows it
+    // shows, with the program's resident memory under 400 MB.
+    constexpr int kMaps = 1000000;
+    QByteArray data("f16\x1A\x0D\x0A\x00\x00", 8);
+    data.reserve(8 + qint64(kMaps) * 64);
+    for (int i = 0; i < kMaps; ++i)
+        data += fpgHeader(FpgMap{std::uint32_t(i + 1), "m", "m.map", 0, 0, {}});
+    const QString path = file("millon.fpg", data, Packing::Gzip);
+    data = QByteArray();
+    FUtil_Fpg->show();
+    QApplication::processEvents();
+    if (!resetResidentPeak())
+        GTEST_SKIP() << "the kernel does not reset the resident peak";
+    doubleClickInTree(FUtil_Fpg->Ficheros, path);
+    FUtil_Fpg->Info->scrollToBottom();
+    QApplication::processEvents();
+    const std::int64_t peak = residentPeak();
+    ASSERT_EQ(FUtil_Fpg->Info->model()->rowCount(), kMaps);
+    EXPECT_EQ(rowTexts(kMaps - 1), QStringList({"m", "m.map", "1000000", "0", "0"}));
+    EXPECT_EQ(FUtil_Fpg->Panel_Total->text(), " Maps totales: 1000000");
+    EXPECT_LT(peak, std::int64_t(400.0 * 1024 * 1024 * sanitizerMemoryFactor())) << peak / (1024 * 1024) << " MB";
 }
 
 TEST_F(FpgUtility, ListingCasesOfTheWindow)
@@ -130,7 +168,7 @@ TEST_F(FpgUtility, ListingCasesOfTheWindow)
         SCOPED_TRACE(c.name);
         doubleClickInTree(FUtil_Fpg->Ficheros, file(c.name, c.bytes, Packing::Gzip));
         EXPECT_TRUE(prompts.shown.empty());
-        EXPECT_EQ(FUtil_Fpg->Info->topLevelItemCount(), c.rows);
+        EXPECT_EQ(FUtil_Fpg->Info->model()->rowCount(), c.rows);
         EXPECT_EQ(FUtil_Fpg->Indice.size(), c.entries);
         EXPECT_EQ(FUtil_Fpg->Panel_Modo->text(), c.modo);
         EXPECT_EQ(FUtil_Fpg->Panel_Total->text(), c.total);
@@ -140,20 +178,40 @@ TEST_F(FpgUtility, ListingCasesOfTheWindow)
     }
 }
 
-TEST_F(FpgUtility, MenuStates)
+TEST_F(FpgUtility, MenuStatesShowWhatAClickDoes)
 {
-    // The first double-click, on a folder, enables the four map commands and lists nothing.
+    // Steps one after the other: the map commands are enabled only while a listing is valid, and
+    // "Extr. Palette." only for an 8-bit one.
     QDir(dir.path()).mkdir("sub");
-    doubleClickInTree(FUtil_Fpg->Ficheros, dir.file("sub"));
-    EXPECT_EQ(items(), (ItemStates{true, true, true, true, true, true}));
-    EXPECT_EQ(FUtil_Fpg->Panel_Archivo->text(), " File   ");
-    EXPECT_TRUE(FUtil_Fpg->Estado.Archivo_Actual.isEmpty());
-    EXPECT_FALSE(FUtil_Fpg->Listado_Valido);
-
-    doubleClickInTree(FUtil_Fpg->Ficheros, file("d16.fpg", threeMapFpg(false)));
-    EXPECT_EQ(items(), (ItemStates{true, true, true, false, true, true}));
-    doubleClickInTree(FUtil_Fpg->Ficheros, file("d8.fpg", threeMapFpg(true)));
-    EXPECT_EQ(items(), (ItemStates{true, true, true, true, true, true}));
+    QByteArray capitals = threeMapFpg(true);
+    capitals[0] = 'F';
+    struct Step {
+        const char* what;
+        QString path;
+        ItemStates states;
+        bool prompt;   // the listing fails with its error box
+    };
+    const Step steps[] = {
+        {"a folder first", dir.file("sub"), {true, false, false, false, false, true}, false},
+        {"a 16-bit FPG", file("d16.fpg", threeMapFpg(false)), {true, true, true, false, true, true}, false},
+        {"a folder keeps the listing", dir.file("sub"), {true, true, true, false, true, true}, false},
+        {"an 8-bit FPG", file("d8.fpg", threeMapFpg(true)), {true, true, true, true, true, true}, false},
+        {"a wrong magic", file("mal.fpg", capitals), {true, false, false, false, false, true}, true},
+        {"a folder after the failure", dir.file("sub"), {true, false, false, false, false, true}, false},
+        {"an empty 8-bit FPG", file("vacio.fpg", emptyFpg(true)), {true, true, true, true, true, true}, false},
+        {"a file too short for a magic", file("corto.fpg", QByteArray("f1")), {true, false, false, false, false, true}, true},
+    };
+    for (const Step& s : steps) {
+        if (s.prompt)
+            prompts.answer(platform::ButtonOk);
+        doubleClickInTree(FUtil_Fpg->Ficheros, s.path);
+        EXPECT_EQ(prompts.shown.size(), s.prompt ? 1u : 0u) << s.what;
+        prompts.shown.clear();
+        EXPECT_EQ(items(), s.states) << s.what;
+        // A disabled command shows no menu entry that would act.
+        for (QAction* a : {FUtil_Fpg->Aadirmap1, FUtil_Fpg->Borrarmap1, FUtil_Fpg->Extraermaps1})
+            EXPECT_EQ(a->isEnabled(), FUtil_Fpg->Listado_Valido) << s.what;
+    }
 }
 
 TEST_F(FpgUtility, NotAnFpgKeepsThePanelsAndEmptiesTheList)
@@ -176,7 +234,7 @@ TEST_F(FpgUtility, NotAnFpgKeepsThePanelsAndEmptiesTheList)
         EXPECT_EQ(prompts.shown[0].caption, "Kestrune");
         prompts.shown.clear();
         EXPECT_EQ(panels(), before) << name;
-        EXPECT_EQ(FUtil_Fpg->Info->topLevelItemCount(), 0) << name;
+        EXPECT_EQ(FUtil_Fpg->Info->model()->rowCount(), 0) << name;
         EXPECT_TRUE(FUtil_Fpg->Indice.empty()) << name;
         EXPECT_FALSE(FUtil_Fpg->Listado_Valido) << name;
         EXPECT_FALSE(FUtil_Fpg->Estado.Es_8_Bits) << name;

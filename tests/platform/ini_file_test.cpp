@@ -550,3 +550,63 @@ TEST_F(IniFileTest, RoutineRefusalLeavesTheFileAsItWas)
     EXPECT_TRUE(IniFile::canHold("reciente", "reciente1", "/a.prg"));
     EXPECT_FALSE(IniFile::canHold("reciente", "reciente1", "/a\r.prg"));
 }
+
+namespace {
+
+// The same changes through a file and through memory leave the same bytes and read alike.
+TEST(IniFileMemory, HoldsWhatTheFileWouldHold)
+{
+    const QByteArray starts[] = {
+        {},
+        QByteArray("[config]\r\nruta_tarqo=/t/\r\n[aux]\r\nc=1\r\n"),
+        QByteArray("x=0\n[CONFIG]\n  Ruta_Tarqo = ' a '\n[aux]\nr=2\n"),
+        QByteArray("[config]\r\ntama\xF1o_panel_logs=5\r\n", 27),
+    };
+    for (const QByteArray& start : starts) {
+        TempDir dir;
+        const QString path = dir.file("Config.ini");
+        if (!start.isNull()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(start);
+        }
+        platform::IniFile::Memory memory;
+        if (!start.isNull())
+            memory.bytes = start;
+        platform::IniFile onDisk(path), inMemory(memory, path);
+        for (platform::IniFile* ini : {&onDisk, &inMemory}) {
+            ini->writeString("aux", "c", " 5 ");
+            ini->writeString(QString::fromUtf8("Ñ"), "k", QString::fromUtf8("ñ"));
+            ini->deleteKey("config", "ruta_tarqo");
+            ini->eraseSection("aux");
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(memory.bytes.has_value());
+        EXPECT_EQ(*memory.bytes, f.readAll()) << start.toStdString();
+        EXPECT_EQ(inMemory.readString(QString::fromUtf8("ñ"), "K", "-"), QString::fromUtf8("ñ"));
+        EXPECT_FALSE(inMemory.sectionExists("aux"));
+    }
+}
+
+TEST(IniFileMemory, AStoreThatIsNotWritableRefusesAsAReadOnlyFile)
+{
+    platform::IniFile::Memory memory;
+    memory.bytes = QByteArray("[a]\r\nb=1\r\n");
+    memory.writable = false;
+    platform::IniFile ini(memory, "/x/Config.ini");
+    EXPECT_EQ(ini.readInteger("a", "b", 0), 1);
+    try {
+        ini.writeString("a", "b", "2");
+        ADD_FAILURE() << "the write was not refused";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.message(), "Unable to write to /x/Config.ini");
+    }
+    EXPECT_THROW(ini.writeString("a", "b", "1"), platform::Error);
+    EXPECT_EQ(*memory.bytes, "[a]\r\nb=1\r\n");
+    platform::IniFile routine(memory, "/x/Config.ini", platform::IniFile::Routine);
+    routine.writeString("a", "c", "3");
+    EXPECT_THROW(routine.commit(), platform::Error);
+}
+
+} // namespace

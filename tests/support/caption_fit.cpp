@@ -8,6 +8,10 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,6 +175,39 @@ void checkWidget(QStringList& out, QWidget* w)
                 needs += list->iconSize().width() + 4;
             if (needs > has)
                 report(out, w, item->text(), needs, has);
+        }
+        return;
+    }
+    if (auto* view = qobject_cast<QTreeView*>(w); view && view->model() && !view->isHeaderHidden()) {
+        // Every column shows its caption and every cell of its rows whole: the style leaves a
+        // margin on both sides of a cell's text and of a caption.
+        const QHeaderView* header = view->header();
+        const QAbstractItemModel* m = view->model();
+        QStyle* s = view->style();
+        const int cellMargin = 2 * (s->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const int captionMargin = 2 * s->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int rows = std::min(m->rowCount(), 1000);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            int has = header->sectionSize(c);
+            const QString caption = m->headerData(c, Qt::Horizontal).toString();
+            const int needsCaption = textWidth(header->fontMetrics(), shownPart(caption)) + captionMargin;
+            if (needsCaption > has)
+                report(out, w, caption + QStringLiteral(" (column caption)"), needsCaption, has);
+            if (c == 0 && view->rootIsDecorated())
+                has -= view->indentation();
+            for (int r = 0; r < rows; ++r) {
+                const QModelIndex index = m->index(r, c);
+                const QString text = index.data().toString();
+                // The text's width and the room the view's own delegate asks for it.
+                QStyleOptionViewItem opt;
+                opt.initFrom(view);
+                const int needs = std::max(textWidth(view->fontMetrics(), text) + cellMargin,
+                                           view->itemDelegateForIndex(index)->sizeHint(opt, index).width());
+                if (needs > has)
+                    report(out, w, text + QStringLiteral(" (column %1)").arg(c), needs, has);
+            }
         }
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Checks that every caption of a window shows whole: labels, buttons, check boxes, radio buttons,
 // group-box titles, tab texts, the entries of lists that cannot scroll sideways and of fixed
-// drop-down lists, measured with the control's own font against the room its style leaves.
+// drop-down lists, the column captions and cells of tree and table views, measured with the
+// control's own font against the room its style leaves.
 // Trailing blanks count only where the text is centred (push buttons).
 #include <QStringList>
 #include <QWidget>

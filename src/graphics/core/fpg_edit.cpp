@@ -5,6 +5,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -81,29 +82,51 @@ QString archivoDeMapExtraido(const QString& folder, const TInfo_Map& entry)
            + QStringLiteral(".map");
 }
 
-QStringList extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
-                        const PaletteBlock& paleta)
+ExtraccionMaps extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
+                           const PaletteBlock& paleta)
 {
-    GzReader in(fpg);
-    if (!in.isOpen())
+    QFile file(fpg);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), fpg));
-    QStringList fallidos;
+    GzReader in(&file);
+    ExtraccionMaps result;
     QByteArray buffer(kCopyBlock, Qt::Uninitialized);
     const int rows = filasDelIndice(Indice);
     for (int row = 0; row < rows; ++row) {
         const TInfo_Map& entry = Indice[size_t(row)];
         const QString archivo = archivoDeMapExtraido(folder, entry);
-        // The pixels are clamped to the data that is there.
-        QByteArray pixels;
-        if (in.seek(entry.Posicion + kFpgMapHeaderSize))
-            pass(in, buffer, entry.Tamano, [&pixels](const char* data, qint64 n) { pixels.append(data, n); });
+        bool completo = false;
         try {
-            writeGzipFileAtomically(archivo, extractedMapHead(entry, paleta) + pixels);
-        } catch (const platform::Error&) {
-            fallidos << archivo;
+            platform::writeFileAtomically(
+                archivo,
+                [&](const platform::ByteSink& put) {
+                    GzipEncoder out(put);
+                    out.write(extractedMapHead(entry, paleta));
+                    // The pixels are clamped to the data that is there.
+                    qint64 left = entry.Tamano;
+                    if (in.seek(entry.Posicion + kFpgMapHeaderSize))
+                        pass(in, buffer, left, [&out, &left](const char* data, qint64 n) {
+                            out.write(data, n);
+                            left -= n;
+                        });
+                    out.finish();
+                    completo = left == 0;
+                },
+                QStringLiteral("Cannot create file \"%s\"."));
+            if (!completo)
+                result.incompletos << archivo;
+        } catch (const std::exception&) {
+            // Our own errors and the library's (memory, say) alike: this map is not written.
+            result.fallidos << archivo;
         }
     }
-    return fallidos;
+    return result;
+}
+
+QString mapsIncompletosTexto(const QStringList& incompletos)
+{
+    return QStringLiteral("Estos maps estan incompletos en el fpg y se han guardado solo con los datos que hay:\r")
+           + incompletos.join(QLatin1Char('\r'));
 }
 
 bool borrarMaps(const QString& path, const std::vector<TInfo_Map>& Indice, qint64 tamanoDescomprimido,

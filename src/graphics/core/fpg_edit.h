@@ -22,13 +22,23 @@ int filasDelIndice(const std::vector<TInfo_Map>& Indice);
 // description (the row's caption) + ".map".
 QString archivoDeMapExtraido(const QString& folder, const TInfo_Map& entry);
 
+// What an extraction could not do whole.
+struct ExtraccionMaps {
+    QStringList fallidos;      // MAP files that could not be written (the old file of that name stays)
+    QStringList incompletos;   // MAP files written with fewer pixels than their map declares
+};
+
 // Writes every listed map of the FPG at fpg (Indice: that file's index) as a gzip-compressed MAP
 // file: its header, the palette block for an 8-bit FPG, a control-point count of 0 and its pixels,
-// as many of them as the data holds. Each file replaces an older one of its name only once it is
-// whole; two maps of one name leave the later one. Returns the files that could not be written.
+// as many of them as the data holds. Each map streams from the reader to the gzip writer in blocks,
+// so memory does not grow with a map's size. Each file replaces an older one of its name only
+// once it is whole; two maps of one name leave the later one. A map that cannot be written, for
+// whatever reason, does not stop the others.
 // Throws platform::Error "Cannot open file \"%s\"." when the FPG cannot be opened.
-QStringList extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
-                        const PaletteBlock& paleta);
+ExtraccionMaps extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
+                           const PaletteBlock& paleta);
+// The message after an extraction that wrote some maps short: names each of them.
+QString mapsIncompletosTexto(const QStringList& incompletos);
 
 // Rewrites the FPG at path (Indice and tamanoDescomprimido: its last listing) without the maps of
 // the given list rows: each from its header to the end of its block as the listing computed it,

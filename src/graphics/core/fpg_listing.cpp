@@ -6,28 +6,19 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <optional>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-using HeaderBytes = std::array<char, kFpgMapHeaderSize>;
-
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 
 qint64 addSaturated(qint64 a, qint64 b) { return a > kMax - b ? kMax : a + b; }
-
-// Start of the next header after the header h at pos.
-qint64 nextHeader(qint64 pos, const TCabecera_Fpg_Map& h, int bpp)
-{
-    return addSaturated(pos, pixelBytes(h.Ancho, h.Alto, bpp, kFpgMapHeaderSize));
-}
 
 struct Depth {
     bool es8;
@@ -44,99 +35,93 @@ std::optional<Depth> depthOf(const char* magic)
     return std::nullopt;
 }
 
-// Gathers the chain of map headers while the data streams past: the header at `first`, then the
-// one behind its pixels, until a header with code 0.
-class HeaderChain {
+// The walk over the headers, one header at a time: the first at `first`, each next one behind the
+// pixels of the one before (64-bit arithmetic, so it always moves forward). Before each header the
+// data must hold more than its position (more than 64 bytes before the first); a header cut short
+// by the end of the data is taken as all zero and ends the walk, as does a header whose code is 0.
+class Walk {
 public:
-    void start(const Depth& d)
+    Walk(FpgListing& out, const Depth& d) : out_(out), d_(d), next_(d.first) {}
+
+    bool done() const { return done_; }
+    qint64 next() const { return next_; }
+
+    // Takes the 64 bytes of the header at next().
+    void take(const char* bytes) { add(TCabecera_Fpg_Map::decode(bytes)); }
+
+    // The data ends at size: a header it does not hold whole ends the walk.
+    void end(qint64 size)
     {
-        depth_ = d;
-        next_ = d.first;
+        if (done_)
+            return;
+        if (size > (out_.Indice.empty() ? kFpgMapHeaderSize : next_))
+            add(TCabecera_Fpg_Map{});
+        done_ = true;
     }
+
+private:
+    void add(const TCabecera_Fpg_Map& h)
+    {
+        TInfo_Map entry;
+        entry.Posicion = next_;
+        entry.Cabecera.Firma = d_.es8 ? kFirmaMap : kFirmaMap16;
+        entry.Es8Bits = d_.es8 ? 1 : 0;
+        entry.Tamano = pixelBytes(h.Ancho, h.Alto, d_.bpp);
+        entry.Cabecera.Ancho = std::uint16_t(h.Ancho & 0xFFFF);
+        entry.Cabecera.Alto = std::uint16_t(h.Alto & 0xFFFF);
+        entry.Cabecera.Codigo = h.Codigo;
+        entry.Cabecera.Descripcion = h.Descripcion;
+        out_.Indice.push_back(entry);
+        out_.Cabeceras.push_back(h);
+        if (h.Codigo == 0)
+            done_ = true;
+        else
+            next_ = addSaturated(next_, pixelBytes(h.Ancho, h.Alto, d_.bpp, kFpgMapHeaderSize));
+    }
+
+    FpgListing& out_;
+    Depth d_;
+    qint64 next_;
+    bool done_ = false;
+};
+
+// Feeds the walk from data streaming past: the bytes of the header it waits for, as they come.
+class HeaderCollector {
+public:
+    explicit HeaderCollector(Walk& walk) : walk_(walk) {}
 
     void feed(qint64 blockStart, const char* block, qint64 n)
     {
         const qint64 blockEnd = blockStart + n;
-        while (next_ >= 0 && next_ + filled_ < blockEnd) {
-            const qint64 from = std::max(next_ + filled_, blockStart);
+        while (!walk_.done() && walk_.next() + filled_ < blockEnd) {
+            const qint64 from = std::max(walk_.next() + filled_, blockStart);
             const qint64 take = std::min<qint64>(kFpgMapHeaderSize - filled_, blockEnd - from);
             std::memcpy(buf_.data() + filled_, block + (from - blockStart), size_t(take));
             filled_ += int(take);
             if (filled_ < kFpgMapHeaderSize)
                 return;
-            headers_.push_back({next_, buf_});
-            const TCabecera_Fpg_Map h = TCabecera_Fpg_Map::decode(buf_.data());
-            next_ = h.Codigo == 0 ? -1 : nextHeader(next_, h, depth_.bpp);
+            walk_.take(buf_.data());
             filled_ = 0;
         }
     }
 
-    std::optional<HeaderBytes> at(std::size_t k, qint64 pos) const
-    {
-        if (k < headers_.size() && headers_[k].first == pos)
-            return headers_[k].second;
-        return std::nullopt;
-    }
-
 private:
-    Depth depth_{};
-    qint64 next_ = -1;
+    Walk& walk_;
     int filled_ = 0;
-    HeaderBytes buf_{};
-    std::vector<std::pair<qint64, HeaderBytes>> headers_;
+    std::array<char, kFpgMapHeaderSize> buf_{};
 };
 
-// The walk over the headers, given the decompressed size and the k-th header's bytes at pos
-// (nothing when the data does not hold all 64 of them).
-void walk(FpgListing& out, const Depth& d,
-          const std::function<std::optional<HeaderBytes>(std::size_t, qint64)>& headerAt)
+// Reads count bytes at offset of a plain device of the given size (fewer at its end); -1 on an
+// error.
+qint64 readAt(QIODevice& device, qint64 size, qint64 offset, char* buffer, qint64 count)
 {
-    const qint64 size = out.Tamano_Descomprimido;
-    qint64 pos = 0;
-    qint64 blockLength = kFpgMapHeaderSize;   // of the header read last; none yet
-    for (std::size_t k = 0;; ++k) {
-        if (!(size > addSaturated(pos, blockLength)))
-            break;
-        pos = k == 0 ? d.first : addSaturated(pos, blockLength);
-        const std::optional<HeaderBytes> bytes = headerAt(k, pos);
-        TInfo_Map entry;
-        entry.Posicion = pos;
-        entry.Cabecera.Firma = d.es8 ? kFirmaMap : kFirmaMap16;
-        entry.Es8Bits = d.es8 ? 1 : 0;
-        TCabecera_Fpg_Map h;
-        if (bytes)
-            h = TCabecera_Fpg_Map::decode(bytes->data());
-        entry.Tamano = pixelBytes(h.Ancho, h.Alto, d.bpp);
-        entry.Cabecera.Ancho = std::uint16_t(h.Ancho & 0xFFFF);
-        entry.Cabecera.Alto = std::uint16_t(h.Alto & 0xFFFF);
-        entry.Cabecera.Codigo = h.Codigo;
-        entry.Cabecera.Descripcion = h.Descripcion;
-        out.Indice.push_back(entry);
-        out.Cabeceras.push_back(h);
-        if (!bytes || h.Codigo == 0)
-            break;
-        blockLength = pixelBytes(h.Ancho, h.Alto, d.bpp, kFpgMapHeaderSize);
-    }
-}
-
-// Positioned reads of a file without compression, one system call each.
-class PlainFile {
-public:
-    explicit PlainFile(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
-    ~PlainFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    PlainFile(const PlainFile&) = delete;
-    PlainFile& operator=(const PlainFile&) = delete;
-    bool isOpen() const { return fd_ >= 0; }
-    // Bytes read at offset (fewer at the end of the file); -1 on an error.
-    qint64 readAt(qint64 offset, char* buffer, qint64 count) const
-    {
+    if (offset >= size)
+        return 0;
+    // An open file: one positioned read each.
+    if (auto* file = qobject_cast<QFileDevice*>(&device); file && file->handle() >= 0) {
         qint64 done = 0;
         while (done < count) {
-            const ssize_t n = ::pread(fd_, buffer + done, size_t(count - done), off_t(offset + done));
+            const ssize_t n = ::pread(file->handle(), buffer + done, size_t(count - done), off_t(offset + done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -147,10 +132,94 @@ public:
         }
         return done;
     }
+    if (!device.seek(offset))
+        return -1;
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 n = device.read(buffer + done, count - done);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
 
-private:
-    int fd_;
-};
+bool startsCompressed(QIODevice& device)
+{
+    char magic[2];
+    return readAt(device, device.size(), 0, magic, 2) == 2 && magic[0] == '\x1F' && magic[1] == '\x8B';
+}
+
+// A file that does not start with the gzip magic passes through unchanged: its size is its
+// decompressed size, and each header is read where it lies.
+void listPlain(QIODevice& device, FpgListing& out)
+{
+    out.Tamano_Descomprimido = out.Tamano_Archivo;
+    char magic[3];
+    if (readAt(device, out.Tamano_Descomprimido, 0, magic, 3) < 3)
+        return;
+    const std::optional<Depth> d = depthOf(magic);
+    if (!d)
+        return;
+    out.valid = true;
+    out.Es_8_Bits = d->es8;
+    Walk walk(out, *d);
+    const qint64 size = out.Tamano_Descomprimido;
+    char bytes[kFpgMapHeaderSize];
+    // The first header is read only when the data holds more than 64 bytes.
+    while (!walk.done() && size > (out.Indice.empty() ? kFpgMapHeaderSize : walk.next())) {
+        if (readAt(device, size, walk.next(), bytes, kFpgMapHeaderSize) < kFpgMapHeaderSize)
+            break;
+        walk.take(bytes);
+    }
+    walk.end(size);
+}
+
+// A gzip file is inflated once, in blocks of 16384 bytes, to count its bytes; the headers are
+// taken on the way.
+void listCompressed(QIODevice& device, FpgListing& out)
+{
+    GzReader r(&device);
+    if (!r.isOpen())
+        return;
+    QByteArray block(kFpgReadBlock, Qt::Uninitialized);
+    char magic[3];
+    int magicBytes = 0;
+    std::optional<Depth> d;
+    std::optional<Walk> walk;
+    std::optional<HeaderCollector> collector;
+    qint64 total = 0;
+    for (;;) {
+        const qint64 n = r.read(block.data(), kFpgReadBlock);
+        if (n < 0) {
+            // Damaged data counts as no FPG.
+            out.Tamano_Descomprimido = total;
+            out.Indice.clear();
+            out.Cabeceras.clear();
+            return;
+        }
+        if (n == 0)
+            break;
+        for (qint64 i = 0; magicBytes < 3 && i < n; ++i) {
+            magic[magicBytes++] = block[i];
+            if (magicBytes == 3 && (d = depthOf(magic))) {
+                walk.emplace(out, *d);
+                collector.emplace(*walk);
+            }
+        }
+        if (collector)
+            collector->feed(total, block.constData(), n);
+        total += n;
+    }
+    out.Tamano_Descomprimido = total;
+    if (!d)
+        return;
+    out.valid = true;
+    out.Es_8_Bits = d->es8;
+    walk->end(total);
+}
 
 } // namespace
 
@@ -162,74 +231,52 @@ int FpgListing::rowCount() const
     return n;
 }
 
-FpgListing listFpg(const QString& path)
+FpgListing listFpg(QIODevice& device)
 {
     FpgListing out;
-    out.Tamano_Archivo = TamanyoArchivo(path);
-    if (!GzReader::looksCompressed(path)) {
-        // zlib passes such a file through unchanged: read its headers where they lie.
-        PlainFile f(path);
-        if (!f.isOpen())
-            return out;
-        out.Tamano_Descomprimido = out.Tamano_Archivo;
-        char magic[3];
-        if (f.readAt(0, magic, 3) < 3)
-            return out;
-        const std::optional<Depth> d = depthOf(magic);
-        if (!d)
-            return out;
-        out.valid = true;
-        out.Es_8_Bits = d->es8;
-        walk(out, *d, [&f](std::size_t, qint64 pos) -> std::optional<HeaderBytes> {
-            HeaderBytes b;
-            if (f.readAt(pos, b.data(), kFpgMapHeaderSize) < kFpgMapHeaderSize)
-                return std::nullopt;
-            return b;
-        });
-        return out;
-    }
-
-    GzReader r(path);
-    if (!r.isOpen())
-        return out;
-    // One pass: count the bytes and gather the headers on the way.
-    QByteArray block(kFpgReadBlock, Qt::Uninitialized);
-    char magic[3];
-    int magicBytes = 0;
-    std::optional<Depth> d;
-    HeaderChain chain;
-    qint64 total = 0;
-    for (;;) {
-        const qint64 n = r.read(block.data(), kFpgReadBlock);
-        if (n < 0) {
-            out.Tamano_Descomprimido = total;
-            return out;   // damaged data counts as no FPG
-        }
-        if (n == 0)
-            break;
-        for (qint64 i = 0; magicBytes < 3 && i < n; ++i) {
-            magic[magicBytes++] = block[i];
-            if (magicBytes == 3 && (d = depthOf(magic)))
-                chain.start(*d);
-        }
-        if (d)
-            chain.feed(total, block.constData(), n);
-        total += n;
-    }
-    out.Tamano_Descomprimido = total;
-    if (!d)
-        return out;
-    out.valid = true;
-    out.Es_8_Bits = d->es8;
-    walk(out, *d, [&chain](std::size_t k, qint64 pos) { return chain.at(k, pos); });
+    out.Tamano_Archivo = device.size();
+    if (startsCompressed(device))
+        listCompressed(device, out);
+    else
+        listPlain(device, out);
     return out;
+}
+
+FpgListing listFpg(const QString& path)
+{
+    const qint64 size = TamanyoArchivo(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        FpgListing out;
+        out.Tamano_Archivo = size;
+        return out;
+    }
+    FpgListing out = listFpg(f);
+    out.Tamano_Archivo = size;
+    return out;
+}
+
+QString listCell(const TCabecera_Fpg_Map& h, int column)
+{
+    switch (column) {
+    case 0:
+        return trimControl(BytesATexto(h.Descripcion.data(), int(h.Descripcion.size())));
+    case 1:
+        return trimControl(BytesATexto(h.Nombre_Archivo.data(), int(h.Nombre_Archivo.size())));
+    case 2:
+        return QString::number(h.Codigo);
+    case 3:
+        return QString::number(h.Ancho);
+    case 4:
+        return QString::number(h.Alto);
+    default:
+        return {};
+    }
 }
 
 QStringList listRow(const TCabecera_Fpg_Map& h)
 {
-    return {trimControl(BytesATexto(h.Descripcion.data(), int(h.Descripcion.size()))),
-            trimControl(BytesATexto(h.Nombre_Archivo.data(), int(h.Nombre_Archivo.size()))),
-            QString::number(h.Codigo), QString::number(h.Ancho), QString::number(h.Alto)};
+    return {listCell(h, 0), listCell(h, 1), listCell(h, 2), listCell(h, 3), listCell(h, 4)};
 }
 
 FpgPanelTexts panelTexts(const QString& path, const FpgListing& l)

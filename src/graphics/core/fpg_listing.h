@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class QIODevice;
+
 struct FpgListing {
     // The first three bytes are "fpg" or "f16" (case-sensitive; the rest of the magic is not
     // read). False also when fewer than 3 bytes could be read or the data is damaged.
@@ -36,6 +38,12 @@ struct FpgListing {
 //   stops after a code-0 header, or at a header cut short by the end of the data.
 // Throws platform::Error "Cannot open file \"%s\"." when the file cannot be opened for reading.
 FpgListing listFpg(const QString& path);
+// The same listing of the data of an open device (a file, or bytes in memory); its size stands for
+// the size on disk.
+FpgListing listFpg(QIODevice& device);
+
+// One cell of a map's list row (column 0 to 4, see listRow).
+QString listCell(const TCabecera_Fpg_Map& h, int column);
 
 // The list row of one map: trimmed description, trimmed file name, then code, width and height in
 // decimal as unsigned 32-bit values.

@@ -1,46 +1,66 @@
 #pragma once
-// Graphics files through zlib: one reader for plain and gzip-compressed files alike, and gzip
-// output built in memory and written atomically (the old file stays whole on any failure).
+// Graphics files through zlib: one reader for plain and gzip-compressed data alike (a path, a
+// device or bytes in memory), and gzip output streamed to a sink or built in memory and written
+// atomically (the old file stays whole on any failure).
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
-// gzopen "rb" on a path: a gzip file is inflated while it is read, any other file passes through
-// byte for byte. The handle is closed by the destructor.
+class QIODevice;
+
+// Reads data as zlib's gzip reader does: data that starts with the gzip magic 1F 8B is inflated
+// member after member (bytes after a member that start no other member are ignored; data cut short
+// ends where it is cut), any other data passes through byte for byte.
 class GzReader {
 public:
+    // Opens the file for reading; isOpen() is false when it cannot be opened.
     explicit GzReader(const QString& path);
+    // Reads an open device from its start (a sequential device from where it stands); the device
+    // stays the caller's and must outlive the reader.
+    explicit GzReader(QIODevice* device);
+    // Reads bytes in memory.
+    explicit GzReader(const QByteArray& bytes);
     ~GzReader();
     GzReader(const GzReader&) = delete;
     GzReader& operator=(const GzReader&) = delete;
 
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const;
     // Bytes delivered (0 at the end of the data), or -1 when the data is damaged or unreadable.
     qint64 read(char* buffer, qint64 count);
     // Reads until count bytes are in or the data ends; -1 on an error.
     qint64 readFull(char* buffer, qint64 count);
-    // Positions reading at an offset of the decompressed data (from its start). False when the
-    // offset cannot be reached; a gzip file is inflated up to the offset.
+    // Positions reading at an offset of the decompressed data (from its start); an offset past the
+    // end leaves nothing more to read. False on damaged data, or when a sequential device would
+    // have to go back.
     bool seek(qint64 offset);
     // True when the file starts with the gzip magic 1F 8B, the test zlib makes.
     static bool looksCompressed(const QString& path);
 
 private:
-    void* file_ = nullptr;
+    struct State;
+    std::unique_ptr<State> s_;
 };
 
-// Streaming gzip compression at zlib's default level into memory.
+// Where streamed output goes; it throws to stop the stream.
+using ByteSink = std::function<void(const char* data, qint64 size)>;
+
+// Streaming gzip compression at zlib's default level, into memory or into a sink.
 class GzipEncoder {
 public:
     GzipEncoder();
+    // Hands the compressed bytes to sink as they are made (in blocks of at most 64 KiB).
+    explicit GzipEncoder(ByteSink sink);
     ~GzipEncoder();
     GzipEncoder(const GzipEncoder&) = delete;
     GzipEncoder& operator=(const GzipEncoder&) = delete;
 
     void write(const char* data, qint64 size);
     void write(const QByteArray& data) { write(data.constData(), data.size()); }
-    // Ends the stream and returns the whole gzip file; the encoder cannot be used afterwards.
+    // Ends the stream and returns the whole gzip file (empty with a sink, which has had it all);
+    // the encoder cannot be used afterwards.
     QByteArray finish();
 
 private:

@@ -4,7 +4,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -31,11 +31,10 @@ constexpr qint64 kDeflateMaxRatio = 1032;
 // The preview reads its pixels in blocks of this many bytes.
 constexpr qint64 kPreviewBlock = qint64(1) << 16;
 
-// The most bytes that the file's data can hold once inflated.
-qint64 dataBound(const QString& path)
+// The most bytes that data of this size can hold once inflated.
+qint64 dataBound(qint64 size, bool compressed)
 {
-    const qint64 size = QFileInfo(path).size();
-    if (!GzReader::looksCompressed(path))
+    if (!compressed)
         return size;
     return size > std::numeric_limits<qint64>::max() / kDeflateMaxRatio ? std::numeric_limits<qint64>::max()
                                                                           : size * kDeflateMaxRatio;
@@ -50,9 +49,25 @@ QString mapTooLargeMessage(int width, int height)
     return QStringLiteral("El map es demasiado grande (%1 x %2)").arg(width).arg(height);
 }
 
+// Opens a file for the readers over a device.
+static void openForReading(QFile& f, const QString& path)
+{
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), path));
+}
+
 MapPicture readMapPreview(const QString& path, const PixelRowsFor& rowsFor)
 {
-    GzReader r(path);
+    QFile f(path);
+    openForReading(f, path);
+    return readMapPreview(f, path, rowsFor);
+}
+
+MapPicture readMapPreview(QIODevice& device, const QString& path, const PixelRowsFor& rowsFor, qint64 maxPixels)
+{
+    const qint64 size = device.size();
+    const bool compressed = device.peek(2) == QByteArray("\x1f\x8b", 2);
+    GzReader r(&device);
     if (!r.isOpen())
         throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), path));
     MapPicture m;
@@ -67,7 +82,7 @@ MapPicture readMapPreview(const QString& path, const PixelRowsFor& rowsFor)
         return m;
     const int width = h.Ancho;
     const qint64 count = qint64(width) * h.Alto;
-    if (count > kMaxMapPixels)
+    if (count > maxPixels)
         throw platform::Error(mapTooLargeMessage(h.Ancho, h.Alto));
 
     if (m.Es8Bits)
@@ -86,7 +101,7 @@ MapPicture readMapPreview(const QString& path, const PixelRowsFor& rowsFor)
         return m;
 
     const int bpp = bytesPerPixel(m.Es8Bits);
-    const qint64 dataPixels = std::max<qint64>(0, dataBound(path) - pixelOffset(m.Es8Bits)) / bpp;
+    const qint64 dataPixels = std::max<qint64>(0, dataBound(size, compressed) - pixelOffset(m.Es8Bits)) / bpp;
     const int roomRows = int(std::min<qint64>(h.Alto, (dataPixels + width - 1) / width));
     if (roomRows == 0)
         return m;
@@ -134,11 +149,18 @@ MapPicture readMapPreview(const QString& path, const PixelRowsFor& rowsFor)
 
 MapPicture readMapPicture(const QString& path)
 {
+    QFile f(path);
+    openForReading(f, path);
+    return readMapPicture(f, path);
+}
+
+MapPicture readMapPicture(QIODevice& device, const QString& name, qint64 maxPixels)
+{
     std::vector<Rgb> pixels;
-    MapPicture m = readMapPreview(path, [&pixels](int width, int rows) {
+    MapPicture m = readMapPreview(device, name, [&pixels](int width, int rows) {
         pixels.resize(std::size_t(width) * std::size_t(rows));
         return PixelRows{pixels.data(), width};
-    });
+    }, maxPixels);
     if (m.status == MapPicture::Valid) {
         const std::size_t width = m.Cabecera->Ancho;
         pixels.resize(std::size_t(m.rows) * width);
@@ -151,19 +173,25 @@ MapPicture readMapPicture(const QString& path)
 std::optional<std::array<std::uint8_t, kPaletteColoursSize>> readPaletteColours(const QString& path,
                                                                               const QString& tipo)
 {
-    {
-        GzReader probe(path);
-        char magic[3];
-        if (!probe.isOpen() || probe.readFull(magic, 3) < 3 || (magic[2] != 'p' && magic[2] != 'g'))
-            return std::nullopt;
-    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    return readPaletteColours(f, tipo);
+}
+
+std::optional<std::array<std::uint8_t, kPaletteColoursSize>> readPaletteColours(QIODevice& device,
+                                                                              const QString& tipo)
+{
+    GzReader r(&device);
+    char magic[3];
+    if (!r.isOpen() || r.readFull(magic, 3) < 3 || (magic[2] != 'p' && magic[2] != 'g'))
+        return std::nullopt;
     const qint64 offset = tipo == QLatin1String("map") ? kMapPaletteOffset
                           : tipo == QLatin1String("fpg") ? kFpgPaletteOffset
                                                          : 0;
     std::array<std::uint8_t, kPaletteColoursSize> colours{};
-    GzReader r(path);
     qint64 got = 0;
-    if (r.isOpen() && r.seek(offset))
+    if (r.seek(offset))
         got = std::max<qint64>(0, r.readFull(reinterpret_cast<char*>(colours.data()), kPaletteColoursSize));
     const qint64 whole = got / 3 * 3;
     for (qint64 i = whole; i < kPaletteColoursSize; i += 3)

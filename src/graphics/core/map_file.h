@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QIODevice;
+
 // Largest picture the preview draws: 32 Mi pixels (a 128 MiB screen image).
 inline constexpr qint64 kMaxMapPixels = qint64(1) << 25;
 
@@ -47,8 +49,13 @@ using PixelRowsFor = std::function<PixelRows(int width, int rows)>;
 // file cannot be opened, "Read error in %s" on damaged data, and mapTooLargeMessage() when
 // Ancho x Alto exceeds kMaxMapPixels or rowsFor gives no room.
 MapPicture readMapPreview(const QString& path, const PixelRowsFor& rowsFor);
-// The same read with the whole picture in MapPicture::pixels.
+// The same read from an open device (a file, or bytes in memory; its size bounds the rows); name
+// stands for the path in the errors, and maxPixels for kMaxMapPixels (a caller may allow less).
+MapPicture readMapPreview(QIODevice& device, const QString& name, const PixelRowsFor& rowsFor,
+                          qint64 maxPixels = kMaxMapPixels);
+// The same reads with the whole picture in MapPicture::pixels.
 MapPicture readMapPicture(const QString& path);
+MapPicture readMapPicture(QIODevice& device, const QString& name, qint64 maxPixels = kMaxMapPixels);
 // "El map es demasiado grande (%1 x %2)".
 QString mapTooLargeMessage(int width, int height);
 
@@ -58,6 +65,9 @@ QString mapTooLargeMessage(int width, int height);
 // "fpg" and 0 otherwise; colours beyond the end of the data repeat the last one read (black
 // before any).
 std::optional<std::array<std::uint8_t, kPaletteColoursSize>> readPaletteColours(const QString& path,
+                                                                              const QString& tipo);
+// The same read from an open device.
+std::optional<std::array<std::uint8_t, kPaletteColoursSize>> readPaletteColours(QIODevice& device,
                                                                               const QString& tipo);
 // Puts the 768 colour bytes into a palette block (the colour-range block is left as it is).
 void setPaletteColours(PaletteBlock& block, const std::array<std::uint8_t, kPaletteColoursSize>& colours);

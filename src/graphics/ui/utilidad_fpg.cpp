@@ -1,5 +1,6 @@
 #include "graphics/ui/utilidad_fpg.h"
 
+#include "graphics/core/fpg_list_model.h"
 #include "graphics/core/fpg_listing.h"
 #include "graphics/ui/folder_tree.h"
 #include "platform/ui/window_frame.h"
@@ -12,7 +13,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 
 TFUtil_Fpg* FUtil_Fpg = nullptr;
 
@@ -82,9 +86,12 @@ TFUtil_Fpg::TFUtil_Fpg(QWidget* parent) : QDialog(parent)
     Panel_Desc = panel(client, QStringLiteral("Panel_Desc"), QStringLiteral(" Uncompressed size   "), QRect(232, 33, 213, 16));
     Panel_Total = panel(client, QStringLiteral("Panel_Total"), QStringLiteral(" Total Maps  "), QRect(445, 33, 216, 16));
 
-    Info = new QTreeWidget(client);
+    Info = new QTreeView(client);
     Info->setObjectName(QStringLiteral("Info"));
     Info->setGeometry(scaled(QRect(232, 50, 429, 372)));
+    Filas = new FpgListModel(this);
+    Filas->setObjectName(QStringLiteral("Filas"));
+    Info->setModel(Filas);
     Info->setRootIsDecorated(false);
     Info->setItemsExpandable(false);
     Info->setUniformRowHeights(true);
@@ -92,11 +99,26 @@ TFUtil_Fpg::TFUtil_Fpg(QWidget* parent) : QDialog(parent)
     Info->setSelectionBehavior(QAbstractItemView::SelectRows);
     Info->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Info->setSortingEnabled(false);
-    Info->setHeaderLabels({QStringLiteral("Name  "), QStringLiteral("file name"), QStringLiteral("id"),
-                           QStringLiteral("wide "), QStringLiteral("stop")});
+    Info->header()->setStretchLastSection(false);
+    // The Part's widths scaled; code, width and height also hold their widest value, 4294967295,
+    // beside the margins the style leaves around a cell's text.
     const int widths[] = {150, 107, 56, 56, 56};
+    QStyleOptionViewItem widest;
+    widest.initFrom(Info);
+    widest.features = QStyleOptionViewItem::HasDisplay;
+    widest.text = QStringLiteral("4294967295");
+    widest.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const int number = Info->style()->sizeFromContents(QStyle::CT_ItemViewItem, &widest, QSize(), Info).width();
+    const int numbers = std::max(scaleX(widths[2]), number);
+    // The name columns share what is left of the list's width (beside a vertical scroll bar) in the
+    // Part's proportion, so that all five columns show at once.
+    const int room = Info->width() - 2 * Info->frameWidth()
+                     - Info->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Info) - 3 * numbers;
+    const int names = std::min(scaleX(widths[0]) + scaleX(widths[1]), room);
+    const int name = names * widths[0] / (widths[0] + widths[1]);
+    const int sizes[] = {name, names - name, numbers, numbers, numbers};
     for (int c = 0; c < 5; ++c)
-        Info->header()->resizeSection(c, scaleX(widths[c]));
+        Info->header()->resizeSection(c, sizes[c]);
 
     finishUtilityFrame(this, client, Menu, QStringLiteral("Utility for FPG files        "));
 }
@@ -106,11 +128,24 @@ QString TFUtil_Fpg::archivoListado() const
     return Panel_Archivo->text().mid(1);
 }
 
+std::vector<int> TFUtil_Fpg::filasSeleccionadas() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& i : Info->selectionModel()->selectedRows())
+        rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TFUtil_Fpg::actualizarMenu()
+{
+    for (QAction* a : {Aadirmap1, Borrarmap1, Extraermaps1})
+        a->setEnabled(Listado_Valido);
+    Extraerpaleta1->setEnabled(Listado_Valido && Estado.Es_8_Bits);
+}
+
 void TFUtil_Fpg::FicherosDblClick()
 {
-    if (!Aadirmap1->isEnabled())
-        for (QAction* a : {Aadirmap1, Borrarmap1, Extraerpaleta1, Extraermaps1})
-            a->setEnabled(true);
     const QString path = Ficheros->Path();
     const QFileInfo fi(path);
     if (path.isEmpty() || fi.isDir() || fi.suffix().toLower() != QLatin1String("fpg"))
@@ -122,42 +157,35 @@ void TFUtil_Fpg::FicherosDblClick()
         platform::messageBox(kNoFpg, platform::PromptIcon::Error);
     }
     Estado.Archivo_Actual = path;
+    actualizarMenu();
 }
 
 void TFUtil_Fpg::Abrir_Fpg(const QString& path)
 {
-    Info->clear();
+    Filas->clear();
     Indice.clear();
     Listado_Valido = false;
-    const FpgListing l = listFpg(path);
+    actualizarMenu();
+    FpgListing l = listFpg(path);
     Estado.Tamano_Archivo = l.Tamano_Archivo;
     Estado.Tamano_Descomprimido = l.Tamano_Descomprimido;
     if (!l.valid) {
         platform::messageBox(kNoFpg, platform::PromptIcon::Error);
         return;
     }
-    Extraerpaleta1->setEnabled(l.Es_8_Bits);
     Estado.Es_8_Bits = l.Es_8_Bits;
-    Indice = l.Indice;
-    for (std::size_t i = 0; i < l.Indice.size(); ++i) {
-        if (l.Indice[i].Cabecera.Codigo == 0)
-            break;
-        Cabecera_Fpg = l.Cabeceras[i];
-        Listar_Map();
-    }
     const FpgPanelTexts t = panelTexts(path, l);
+    const int rows = l.rowCount();
+    Indice = std::move(l.Indice);
+    Indice.shrink_to_fit();
+    Filas->setHeaders(std::move(l.Cabeceras), rows);
     Panel_Modo->setText(t.modo);
     Panel_Comp->setText(t.comp);
     Panel_Desc->setText(t.desc);
     Panel_Archivo->setText(t.archivo);
     Panel_Total->setText(t.total);
     Listado_Valido = true;
-}
-
-void TFUtil_Fpg::Listar_Map()
-{
-    auto* row = new QTreeWidgetItem(Info, listRow(Cabecera_Fpg));
-    Q_UNUSED(row);
+    actualizarMenu();
 }
 
 void TFUtil_Fpg::Cerrarventana1Click()

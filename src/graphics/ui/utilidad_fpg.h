@@ -15,7 +15,8 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QTreeWidget;
+class FpgListModel;
+class QTreeView;
 
 class TFUtil_Fpg : public QDialog {
     Q_OBJECT
@@ -39,17 +40,19 @@ public:
     QLabel* Panel_Modo = nullptr;
     QLabel* Panel_Desc = nullptr;
     QLabel* Panel_Total = nullptr;
-    QTreeWidget* Info = nullptr;          // row i belongs to Indice[i]
+    QTreeView* Info = nullptr;            // row i belongs to Indice[i]
+    FpgListModel* Filas = nullptr;        // Info's rows, drawn from the listing's headers when shown
 
     // Archivo_Actual (the FPG last double-clicked), Tamano_Descomprimido, Tamano_Archivo, Es_8_Bits.
     TEstado Estado;
-    // The header a row is taken from.
-    TCabecera_Fpg_Map Cabecera_Fpg;
     // One entry per header the last listing read; may end with the code-0 entry that has no row.
     std::vector<TInfo_Map> Indice;
     // The last listing passed the magic test: Panel_Archivo, Estado, Indice and Info describe one
-    // file. The map commands do nothing while it is false.
+    // file. The map commands are disabled while it is false.
     bool Listado_Valido = false;
+    // Enables the map commands that can act: Add map, Delete selected Map and Extract selected
+    // map(s) on a valid listing, "Extr. Palette." on a valid 8-bit one.
+    void actualizarMenu();
 
     // The file the map commands Add and Delete work on: Panel_Archivo's caption without its blank.
     QString archivoListado() const;
@@ -58,8 +61,8 @@ public:
     // Lists the FPG at path; a file that is not an FPG gets the error box "El archivo seleccionado
     // no es un archivo fpg valido". Throws platform::Error when the file cannot be opened.
     void Abrir_Fpg(const QString& path);
-    // Adds one row to Info from Cabecera_Fpg.
-    void Listar_Map();
+    // The list rows selected, in order.
+    std::vector<int> filasSeleccionadas() const;
     void Cerrarventana1Click();
     void Cerrar1Click();
 

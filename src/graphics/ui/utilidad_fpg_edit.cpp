@@ -13,7 +13,6 @@
 #include "platform/ui/prompts.h"
 
 #include <QFileInfo>
-#include <QTreeWidget>
 
 namespace {
 
@@ -71,9 +70,7 @@ void TFUtil_Fpg::Anadir_Map(const QString& mapPath)
 
 void TFUtil_Fpg::Borrarmap1Click()
 {
-    std::vector<int> rows;
-    for (QTreeWidgetItem* item : Info->selectedItems())
-        rows.push_back(Info->indexOfTopLevelItem(item));
+    const std::vector<int> rows = filasSeleccionadas();
     if (rows.empty())
         return;
     const QString fpg = archivoListado();
@@ -95,10 +92,12 @@ void TFUtil_Fpg::Extraermaps1Click()
     // Paleta then holds the FPG's colours and a zero colour-range block.
     if (Estado.Es_8_Bits)
         FUtil_Map->Cargar_Paleta(Estado.Archivo_Actual, kTipoFpg, QString(), false);
-    const QStringList fallidos = extraerMaps(Estado.Archivo_Actual, Indice, folder, Paleta);
+    const ExtraccionMaps r = extraerMaps(Estado.Archivo_Actual, Indice, folder, Paleta);
     QStringList lines;
-    for (const QString& f : fallidos)
+    for (const QString& f : r.fallidos)
         lines << QStringLiteral("Cannot create file \"%1\".").arg(f);
     if (!lines.isEmpty())
         platform::showError(lines.join(QLatin1Char('\r')));
+    if (!r.incompletos.isEmpty())
+        platform::showError(mapsIncompletosTexto(r.incompletos));
 }

@@ -148,23 +148,44 @@ private:
     int fd_;
 };
 
+using Produce = std::function<void(const ByteSink&)>;
+
+// Streams produce's bytes into fd from offset 0; throws Error(message) on a failed write.
+qint64 stream(int fd, const Produce& produce, const QString& message)
+{
+    qint64 offset = 0;
+    produce([&](const char* data, qint64 size) {
+        if (!writeAll(fd, data, size, off_t(offset)))
+            fail(message, errno);
+        offset += size;
+    });
+    return offset;
+}
+
 // Rewrites an existing file whose folder accepts no temporary file. The old bytes are read first
 // and written back when the new ones cannot be written whole.
-void writeInPlace(const QByteArray& target, const QByteArray& data, const QString& message)
+void writeInPlace(const QByteArray& target, const Produce& produce, const QString& message)
 {
     Descriptor fd(sys("open", [&] { return ::open(target.constData(), O_RDWR | O_CLOEXEC); }));
     QByteArray old;
     if (fd.get() < 0 || !readAll(fd.get(), old))
         fail(message, errno);
-    const auto put = [&fd](const QByteArray& bytes) {
-        return writeAll(fd.get(), bytes.constData(), bytes.size(), 0)
-            && sys("ftruncate", [&] { return ::ftruncate(fd.get(), bytes.size()); }) == 0
+    const auto finish = [&fd](qint64 size) {
+        return sys("ftruncate", [&] { return ::ftruncate(fd.get(), off_t(size)); }) == 0
             && sys("fsync", [&] { return ::fsync(fd.get()); }) == 0;
     };
-    if (!put(data)) {
+    const auto putBack = [&] {
         const int error = errno;
-        put(old);
-        fail(message, error);
+        if (writeAll(fd.get(), old.constData(), old.size(), 0))
+            finish(old.size());
+        errno = error;
+    };
+    try {
+        if (!finish(stream(fd.get(), produce, message)))
+            fail(message, errno);
+    } catch (...) {
+        putBack();
+        throw;
     }
     // The new bytes are whole and synced; a failing close cannot take them back.
     fd.close();
@@ -178,7 +199,7 @@ QByteArray temporaryName(const QByteArray& folder, const QByteArray& name)
 }
 
 // Gives the new file the old file's permissions and, where allowed, its owner; then the data.
-bool fill(int fd, const struct stat* old, const QByteArray& data)
+bool fill(int fd, const struct stat* old, const Produce& produce, const QString& message)
 {
     if (old) {
         if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
@@ -187,8 +208,8 @@ bool fill(int fd, const struct stat* old, const QByteArray& data)
         if (sys("fchmod", [&] { return ::fchmod(fd, old->st_mode & 07777); }) != 0)
             return false;
     }
-    return writeAll(fd, data.constData(), data.size(), 0)
-        && sys("fsync", [&] { return ::fsync(fd); }) == 0;
+    stream(fd, produce, message);
+    return sys("fsync", [&] { return ::fsync(fd); }) == 0;
 }
 
 // Names a complete unnamed file; false when the system allows no name for it.
@@ -214,14 +235,14 @@ bool linkUnnamed(int fd, const QByteArray& folder, const QByteArray& name, QByte
 // The new file written unnamed and given a name only when complete. Nothing when the file system
 // offers no unnamed files (or no way to name one): the caller writes a named file instead.
 std::optional<QByteArray> writeUnnamed(const QByteArray& folder, const QByteArray& name,
-                                       const struct stat* old, const QByteArray& data,
+                                       const struct stat* old, const Produce& produce,
                                        const QString& message)
 {
     const int raw = sys("open", [&] { return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
     if (raw < 0)
         return std::nullopt;
     Descriptor fd(raw);
-    if (!fill(fd.get(), old, data))
+    if (!fill(fd.get(), old, produce, message))
         fail(message, errno);
     QByteArray temp;
     if (!linkUnnamed(fd.get(), folder, name, temp))
@@ -236,7 +257,7 @@ std::optional<QByteArray> writeUnnamed(const QByteArray& folder, const QByteArra
 
 // A named temporary file, filled and closed.
 QByteArray writeNamed(const QByteArray& folder, const QByteArray& name, const struct stat* old,
-                      const QByteArray& data, const QString& message)
+                      const Produce& produce, const QString& message)
 {
     QByteArray temp;
     int raw = -1;
@@ -249,7 +270,14 @@ QByteArray writeNamed(const QByteArray& folder, const QByteArray& name, const st
     if (raw < 0)
         fail(message, errno);
     Descriptor fd(raw);
-    bool ok = fill(fd.get(), old, data);
+    bool ok = false;
+    try {
+        ok = fill(fd.get(), old, produce, message);
+    } catch (...) {
+        fd.close();
+        ::unlink(temp.constData());
+        throw;
+    }
     int error = ok ? 0 : errno;
     if (!fd.close() && ok) {
         ok = false;
@@ -277,7 +305,7 @@ int syncFolder(const QByteArray& folder)
 }
 
 // Writes a new file beside the target and renames it over the target.
-void writeAndRename(const QByteArray& target, const QByteArray& data, const QString& message)
+void writeAndRename(const QByteArray& target, const Produce& produce, const QString& message)
 {
     struct stat old {};
     const bool exists = ::stat(target.constData(), &old) == 0;
@@ -285,9 +313,9 @@ void writeAndRename(const QByteArray& target, const QByteArray& data, const QStr
     const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(qMax<qsizetype>(slash, 1));
     const QByteArray name = target.mid(slash + 1).left(200);  // room for the suffix in NAME_MAX
 
-    std::optional<QByteArray> temp = writeUnnamed(folder, name, exists ? &old : nullptr, data, message);
+    std::optional<QByteArray> temp = writeUnnamed(folder, name, exists ? &old : nullptr, produce, message);
     if (!temp)
-        temp = writeNamed(folder, name, exists ? &old : nullptr, data, message);
+        temp = writeNamed(folder, name, exists ? &old : nullptr, produce, message);
     if (sys("rename", [&] { return ::rename(temp->constData(), target.constData()); }) != 0) {
         const int error = errno;
         ::unlink(temp->constData());
@@ -347,6 +375,11 @@ bool canWriteFile(const QString& path) { return writeRefusal(path) == 0; }
 
 void writeFileAtomically(const QString& path, const QByteArray& data, const QString& errorPattern)
 {
+    writeFileAtomically(path, [&data](const ByteSink& put) { put(data.constData(), data.size()); }, errorPattern);
+}
+
+void writeFileAtomically(const QString& path, const Produce& produce, const QString& errorPattern)
+{
     const QString message = formatMessage(errorPattern, path);
     if (path.isEmpty())
         fail(message, ENOENT);
@@ -369,10 +402,10 @@ void writeFileAtomically(const QString& path, const QByteArray& data, const QStr
     if (folderError != 0) {
         if (!exists)
             fail(message, folderError);
-        writeInPlace(target, data, message);
+        writeInPlace(target, produce, message);
         return;
     }
-    writeAndRename(target, data, message);
+    writeAndRename(target, produce, message);
 }
 
 int syncFolderOf(const QString& path)

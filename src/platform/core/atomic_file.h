@@ -25,6 +25,16 @@ namespace platform {
 void writeFileAtomically(const QString& path, const QByteArray& data,
                          const QString& errorPattern = QStringLiteral("Unable to write to %s"));
 
+// Receives the new file's bytes in order; throws Error (the pattern's message) when they cannot be
+// written.
+using ByteSink = std::function<void(const char* data, qint64 size)>;
+// The same write with the content streamed: produce hands the bytes to the sink block by block,
+// so the file never has to be held in memory. An exception from produce (or the sink) leaves the
+// old file as it was and goes on to the caller. produce may be called a second time, to give the
+// whole content again, when the first temporary file cannot be named.
+void writeFileAtomically(const QString& path, const std::function<void(const ByteSink&)>& produce,
+                         const QString& errorPattern = QStringLiteral("Unable to write to %s"));
+
 // True when writeFileAtomically would be allowed to write path: an existing writable regular
 // file, or no file yet in an existing writable folder.
 bool canWriteFile(const QString& path);

@@ -237,6 +237,19 @@ Error writeError(const QString& path, int reason = 0)
     return Error(withSystemReason(formatMessage(kWriteError, path), reason));
 }
 
+} // namespace
+
+// Where the text lives: the file at path, or memory.
+struct IniFile::Place {
+    const QString& path;
+    IniFile::Memory* memory;
+    // 0 when the text may be written; otherwise the errno the system gives for the file (-1 for
+    // memory that refuses writes: no system reason).
+    int refusal() const { return memory ? (memory->writable ? 0 : -1) : writeRefusal(path); }
+};
+
+namespace {
+
 bool hasHighByte(const QByteArray& bytes)
 {
     return std::any_of(bytes.begin(), bytes.end(),
@@ -264,8 +277,15 @@ struct IniFile::Document {
     mutable bool indexBuilt = false;
     mutable bool lookedUp = false;
 
-    static Document load(const QString& path)
+    static Document load(const Place& place)
     {
+        if (place.memory) {
+            Document d;
+            if (place.memory->bytes)
+                d.take(*place.memory->bytes);
+            return d;
+        }
+        const QString& path = place.path;
         Document d;
         const QFileInfo fi(path);
         if (!fi.exists())
@@ -287,6 +307,14 @@ struct IniFile::Document {
             d.readFailure = errno ? errno : EIO;
             return d;
         }
+        d.take(std::move(bytes));
+        return d;
+    }
+
+    // The file's bytes, read.
+    void take(QByteArray bytes)
+    {
+        Document& d = *this;
         d.state = State::Read;
         d.plainAscii = !hasHighByte(bytes);
         DecodedText decoded = decodeText(bytes);
@@ -294,7 +322,6 @@ struct IniFile::Document {
         d.bytes = std::move(bytes);
         d.source = std::move(decoded.text);
         d.parse(d.source);
-        return d;
     }
 
     void parse(QStringView text)
@@ -471,8 +498,9 @@ struct IniFile::Document {
     }
 
     // Writes the text once; throws the write error when the file refuses it.
-    void store(const QString& path)
+    void store(const Place& place)
     {
+        const QString& path = place.path;
         if (state == State::Unreadable)
             throw writeError(path, readFailure);
         const QString out = text();
@@ -493,8 +521,12 @@ struct IniFile::Document {
         }
         if (state == State::Read && data == bytes) {
             // Nothing to rewrite; a read-only file still refuses the write.
-            if (const int refusal = writeRefusal(path))
-                throw writeError(path, refusal);
+            if (const int refusal = place.refusal())
+                throw writeError(path, std::max(refusal, 0));
+        } else if (place.memory) {
+            if (!place.memory->writable)
+                throw writeError(path);
+            place.memory->bytes = data;
         } else {
             writeFileAtomically(path, data, kWriteError);
         }
@@ -507,19 +539,41 @@ struct IniFile::Document {
     }
 
     // Nothing to change, yet asked to write: refused as a write would be.
-    void checkWritable(const QString& path) const
+    void checkWritable(const Place& place) const
     {
         if (state == State::Unreadable)
-            throw writeError(path, readFailure);
-        if (const int refusal = writeRefusal(path))
-            throw writeError(path, refusal);
+            throw writeError(place.path, readFailure);
+        if (const int refusal = place.refusal())
+            throw writeError(place.path, std::max(refusal, 0));
     }
 };
 
 IniFile::IniFile(const QString& path, Access access) : path_(path), access_(access)
 {
     if (access_ == Routine)
-        doc_ = std::make_unique<Document>(Document::load(path_));
+        doc_ = std::make_unique<Document>(Document::load(place()));
+}
+
+IniFile::Place IniFile::place() const { return Place{path_, memory_}; }
+
+const IniFile::Document& IniFile::current(std::optional<Document>& own) const
+{
+    if (doc_)
+        return *doc_;
+    if (!memory_)
+        return own.emplace(Document::load(place()));
+    if (!memoryDoc_ || memoryDocBytes_ != memory_->bytes) {
+        memoryDoc_ = std::make_unique<Document>(Document::load(place()));
+        memoryDocBytes_ = memory_->bytes;
+    }
+    return *memoryDoc_;
+}
+
+IniFile::IniFile(Memory& memory, const QString& name, Access access)
+    : path_(name), memory_(&memory), access_(access)
+{
+    if (access_ == Routine)
+        doc_ = std::make_unique<Document>(Document::load(place()));
 }
 
 IniFile::~IniFile() = default;
@@ -536,7 +590,7 @@ bool IniFile::canHold(const QString& section, const QString& key, const QString&
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
     std::optional<Document> own;
-    const Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    const Document& d = current(own);
     const qsizetype si = d.findSection(trimBlanks(section));
     if (si < 0)
         return def;
@@ -561,13 +615,13 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     if (!canHold(section, key, value))
         throw writeError(path_);
     std::optional<Document> own;
-    Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    Document& d = doc_ ? *doc_ : own.emplace(Document::load(place()));
     if (d.state == Document::State::Unreadable)
         throw writeError(path_, d.readFailure);
     d.write(trimBlanks(section), trimBlanks(key), value);
     d.mustWrite = true;
     if (!doc_)
-        d.store(path_);
+        d.store(place());
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -583,7 +637,7 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 void IniFile::eraseSection(const QString& section)
 {
     std::optional<Document> own;
-    Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    Document& d = doc_ ? *doc_ : own.emplace(Document::load(place()));
     if (d.state == Document::State::Unreadable)
         throw writeError(path_, d.readFailure);
     const bool erased = d.erase(trimBlanks(section));
@@ -591,19 +645,19 @@ void IniFile::eraseSection(const QString& section)
     if (doc_)
         return;
     if (erased)
-        d.store(path_);
+        d.store(place());
     else
-        d.checkWritable(path_);
+        d.checkWritable(place());
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
     std::optional<Document> own;
-    Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    Document& d = doc_ ? *doc_ : own.emplace(Document::load(place()));
     if (!d.remove(trimBlanks(section), trimBlanks(key)) || doc_)
         return;
     try {
-        d.store(path_);
+        d.store(place());
     } catch (const Error&) {
         // A refused removal of a single key is not reported.
     }
@@ -612,7 +666,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
 bool IniFile::sectionExists(const QString& section) const
 {
     std::optional<Document> own;
-    const Document& d = doc_ ? *doc_ : own.emplace(Document::load(path_));
+    const Document& d = current(own);
     return d.findSection(trimBlanks(section)) >= 0;
 }
 
@@ -623,12 +677,12 @@ void IniFile::commit()
     Document& d = *doc_;
     if (!d.changed) {
         if (d.mustWrite)
-            d.checkWritable(path_);
+            d.checkWritable(place());
         d.mustWrite = false;
         return;
     }
     try {
-        d.store(path_);
+        d.store(place());
     } catch (const Error&) {
         if (d.mustWrite)
             throw;

@@ -36,9 +36,11 @@
 // file's lines could not hold (see canHold), at once in both modes. Writing the value the file
 // already holds rewrites nothing but is still refused for a read-only file, and so is erasing a
 // section that is not there. A refused key deletion is silent.
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -47,6 +49,15 @@ public:
     enum Access { EachCall, Routine };
 
     explicit IniFile(const QString& path, Access access = EachCall);
+
+    // The profile text kept in memory instead of a file, with the same rules: no bytes is a file
+    // that does not exist yet; a store that is not writable refuses every write.
+    struct Memory {
+        std::optional<QByteArray> bytes;
+        bool writable = true;
+    };
+    // Reads and writes memory (which must outlive the object); name stands for the path in errors.
+    IniFile(Memory& memory, const QString& name, Access access = EachCall);
     ~IniFile();
     IniFile(IniFile&&) noexcept;
     IniFile& operator=(IniFile&&) noexcept;
@@ -79,9 +90,18 @@ public:
     struct Document;
 
 private:
+    struct Place;
+    Place place() const;
+    // The text to read: the routine's, the text in memory (parsed again only when it changed), or
+    // the file read anew into own.
+    const Document& current(std::optional<Document>& own) const;
+
     QString path_;
+    Memory* memory_ = nullptr;
     Access access_;
     std::unique_ptr<Document> doc_;
+    mutable std::unique_ptr<Document> memoryDoc_;
+    mutable std::optional<QByteArray> memoryDocBytes_;
 };
 
 } // namespace platform
