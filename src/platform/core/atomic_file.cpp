@@ -54,8 +54,6 @@ int writeRefusalOf(const QFileInfo& fi)
     return fi.permissions() & anyWrite ? 0 : EACCES;
 }
 
-bool writableEntry(const QFileInfo& fi) { return writeRefusalOf(fi) == 0; }
-
 // The path a chain of symbolic links leads to, also when its last link dangles (then the file
 // that a write creates); empty when the chain loops or cannot be read (errno tells why).
 QString followLinks(const QString& path)
