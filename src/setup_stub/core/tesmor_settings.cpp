@@ -13,13 +13,7 @@ using setup::Slot;
 SlotValues readSlotValues(QByteArrayView o)
 {
     SlotValues v;
-    v.Titulo = setup::slotValue(o, Slot::Titulo);
-    v.Informacion = setup::slotValue(o, Slot::Informacion);
-    v.NombrePrograma = setup::slotValue(o, Slot::NombrePrograma);
-    v.CarpetaMenuInicio = setup::slotValue(o, Slot::CarpetaMenuInicio);
-    v.RutaInicial = setup::slotValue(o, Slot::RutaInicial);
-    v.ArchivoPrincipal = setup::slotValue(o, Slot::ArchivoPrincipal);
-    v.NombreAccesoDirecto = setup::slotValue(o, Slot::NombreAccesoDirecto);
+    static_cast<setup::SlotTexts&>(v) = setup::readSlotTexts(o);
     v.AccesoEscritorio = setup::optionSet(o, Slot::AccesoEscritorio);
     v.AccesoMenuInicio = setup::optionSet(o, Slot::AccesoMenuInicio);
     v.PreguntarEjecutar = setup::optionSet(o, Slot::PreguntarEjecutar);
@@ -41,9 +35,7 @@ QString shortcutFileName(QByteArrayView name)
 
 std::optional<QString> slotsProblem(const SlotValues& v)
 {
-    const setup::SlotTexts texts{v.Titulo, v.Informacion, v.NombrePrograma, v.CarpetaMenuInicio,
-                                 v.RutaInicial, v.ArchivoPrincipal, v.NombreAccesoDirecto};
-    const auto problem = setup::slotTextsProblem(texts);
+    const auto problem = setup::slotTextsProblem(v);
     if (!problem)
         return std::nullopt;
     switch (problem->slot) {

@@ -5,19 +5,15 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "shared/setup_check.h"
+
 #include <array>
 #include <optional>
 
 namespace tesmor {
 
-struct SlotValues {
-    QByteArray Titulo;
-    QByteArray Informacion;
-    QByteArray NombrePrograma;
-    QByteArray CarpetaMenuInicio;
-    QByteArray RutaInicial;
-    QByteArray ArchivoPrincipal;
-    QByteArray NombreAccesoDirecto;
+// The text slots (setup::SlotTexts) and the rest of the layout object.
+struct SlotValues : setup::SlotTexts {
     bool AccesoEscritorio = false;
     bool AccesoMenuInicio = false;
     bool PreguntarEjecutar = false;
