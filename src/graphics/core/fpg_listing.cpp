@@ -119,37 +119,18 @@ qint64 readAt(QIODevice& device, qint64 size, qint64 offset, char* buffer, qint6
         return 0;
     // An open file: one positioned read each.
     if (auto* file = qobject_cast<QFileDevice*>(&device); file && file->handle() >= 0) {
-        qint64 done = 0;
-        while (done < count) {
-            const ssize_t n = ::pread(file->handle(), buffer + done, size_t(count - done), off_t(offset + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return -1;
-            if (n == 0)
-                break;
-            done += n;
-        }
-        return done;
+        const int fd = file->handle();
+        return readFully(buffer, count, [&](char* at, qint64 n) {
+            ssize_t r;
+            do
+                r = ::pread(fd, at, size_t(n), off_t(offset + (at - buffer)));
+            while (r < 0 && errno == EINTR);
+            return qint64(r);
+        });
     }
     if (!device.seek(offset))
         return -1;
-    qint64 done = 0;
-    while (done < count) {
-        const qint64 n = device.read(buffer + done, count - done);
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
-}
-
-bool startsCompressed(QIODevice& device)
-{
-    char magic[2];
-    return readAt(device, device.size(), 0, magic, 2) == 2 && magic[0] == '\x1F' && magic[1] == '\x8B';
+    return readFully(buffer, count, [&](char* at, qint64 n) { return device.read(at, n); });
 }
 
 // A file that does not start with the gzip magic passes through unchanged: its size is its
@@ -235,7 +216,7 @@ FpgListing listFpg(QIODevice& device)
 {
     FpgListing out;
     out.Tamano_Archivo = device.size();
-    if (startsCompressed(device))
+    if (GzReader::looksCompressed(device))
         listCompressed(device, out);
     else
         listPlain(device, out);

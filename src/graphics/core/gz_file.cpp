@@ -237,9 +237,19 @@ bool GzReader::isOpen() const { return s_->device != nullptr; }
 bool GzReader::looksCompressed(const QString& path)
 {
     QFile f(path);
-    char magic[2];
-    return f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && f.read(magic, 2) == 2
-           && magic[0] == '\x1F' && magic[1] == '\x8B';
+    return f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && looksCompressed(f);
+}
+
+bool GzReader::looksCompressed(QIODevice& device)
+{
+    const qint64 at = device.pos();
+    const bool moved = !device.isSequential() && at != 0;
+    if (moved && !device.seek(0))
+        return false;
+    const QByteArray magic = device.peek(2);
+    if (moved)
+        device.seek(at);
+    return magic.size() == 2 && magic[0] == '\x1F' && magic[1] == '\x8B';
 }
 
 qint64 GzReader::read(char* buffer, qint64 count)
@@ -251,16 +261,7 @@ qint64 GzReader::read(char* buffer, qint64 count)
 
 qint64 GzReader::readFull(char* buffer, qint64 count)
 {
-    qint64 done = 0;
-    while (done < count) {
-        const qint64 n = read(buffer + done, count - done);
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
+    return readFully(buffer, count, [this](char* at, qint64 n) { return read(at, n); });
 }
 
 bool GzReader::seek(qint64 offset)

@@ -38,11 +38,30 @@ public:
     bool seek(qint64 offset);
     // True when the file starts with the gzip magic 1F 8B, the test zlib makes.
     static bool looksCompressed(const QString& path);
+    // The same test of a device's data from its start; the device stays where it was.
+    static bool looksCompressed(QIODevice& device);
 
 private:
     struct State;
     std::unique_ptr<State> s_;
 };
+
+// Calls read(at, n) for the bytes still missing until count bytes are in buffer or read delivers
+// nothing more; the bytes delivered, or -1 when read fails (returns a negative count).
+template <typename Read>
+qint64 readFully(char* buffer, qint64 count, Read&& read)
+{
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 n = read(buffer + done, count - done);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
 
 // Where streamed output goes; it throws to stop the stream.
 using ByteSink = std::function<void(const char* data, qint64 size)>;

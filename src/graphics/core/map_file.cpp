@@ -66,7 +66,7 @@ MapPicture readMapPreview(const QString& path, const PixelRowsFor& rowsFor)
 MapPicture readMapPreview(QIODevice& device, const QString& path, const PixelRowsFor& rowsFor, qint64 maxPixels)
 {
     const qint64 size = device.size();
-    const bool compressed = device.peek(2) == QByteArray("\x1f\x8b", 2);
+    const bool compressed = GzReader::looksCompressed(device);
     GzReader r(&device);
     if (!r.isOpen())
         throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), path));
