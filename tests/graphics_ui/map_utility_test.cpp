@@ -7,6 +7,7 @@
 #include "support/caption_fit.h"
 #include "support/fake_tools.h"
 #include "support/graphics_windows.h"
+#include "support/resident_memory.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -296,24 +297,6 @@ TEST_F(MapUtility, BarsMoveThePictureAndGiveTheFocusBack)
     EXPECT_EQ(FUtil_Map->Img_Map->pos(), QPoint(0, 0));
 }
 
-// Peak resident memory since resetPeak(), in KiB; -1 where the system keeps no such figure.
-qint64 statusKiB(const QByteArray& field)
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile f("/proc/self/clear_refs");
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
 TEST_F(MapUtility, ShortFileDeclaringAHugeMapCostsOnlyWhatItsDataFills)
 {
     // 150 bytes declaring 8192 x 4096 16-bit pixels: 50 pixels of data, then the last one repeats.
@@ -327,13 +310,13 @@ TEST_F(MapUtility, ShortFileDeclaringAHugeMapCostsOnlyWhatItsDataFills)
     for (Packing packing : {Packing::Plain, Packing::Gzip}) {
         SCOPED_TRACE(packingName(packing));
         const QString path = file(QString("huge_%1.map").arg(packingName(packing)), bytes, packing);
-        if (!resetPeak())
+        if (!resetResidentPeak())
             GTEST_SKIP() << "no peak resident figure to reset";
-        const qint64 before = statusKiB("VmRSS");
+        const std::int64_t before = residentNow();
         doubleClickInTree(FUtil_Map->Ficheros, path);
         QApplication::processEvents();
-        const qint64 grown = statusKiB("VmHWM") - before;
-        EXPECT_LT(grown, 16 * 1024) << "KiB";
+        const std::int64_t grown = residentPeak() - before;
+        EXPECT_LT(grown, std::int64_t(16 * 1024 * 1024 * sanitizerMemoryFactor())) << grown / 1024 << " KiB";
         EXPECT_TRUE(prompts.shown.empty());
         EXPECT_EQ(FUtil_Map->Img_Map->size(), QSize(8192, 4096));
         const PreviewPicture& picture = FUtil_Map->Img_Map->picture();
