@@ -159,8 +159,9 @@ void PrintTo(const WorkCase& c, std::ostream* os) { *os << c.name; }
 
 class ProcessIndexWork : public ::testing::TestWithParam<WorkCase> {};
 
-// Only what changed is scanned again: a key that changes nothing scans no line, a character
-// typed into a line scans that line and its neighbour, a "/*" scans down to where it ends.
+// Only what changed is read again: a key that changes nothing reads no line, a character typed
+// into a line reads that line and its neighbour, and so does a "/*" that hides every declaration
+// below it.
 TEST_P(ProcessIndexWork, ScansOnlyWhatChanged)
 {
     const WorkCase& c = GetParam();
@@ -183,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WorkCase{"no_change", 1000, "", 0, 200},
                       WorkCase{"character_in_a_line", 1001, "y", 2, 200},
                       WorkCase{"new_line", 1001, "\r\nprocess q()", 3, 201},
-                      WorkCase{"comment_opened_to_the_end", 1001, "/*", 1001, 101},
+                      WorkCase{"comment_opened_to_the_end", 1001, "/*", 2, 101},
+                      WorkCase{"comment_opened_at_the_top", 0, "/*", 2, 0},
                       WorkCase{"closer_outside_a_comment", 1001, "*/", 2, 200}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,12 +1,25 @@
 #include "ide/core/process_index.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
+
+using namespace process_scan;
+
+constexpr unsigned kToggles = kOpens | kCloses;
+constexpr unsigned kDeclares = kListedAlways | kListedOutside;
 
 QString entryText(std::string_view bytes)
 {
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Adds delta to every line of a sorted vector from `from` on.
+void shiftFrom(std::vector<int>& lines, int from, int delta)
+{
+    for (auto it = std::lower_bound(lines.begin(), lines.end(), from); it != lines.end(); ++it)
+        *it += delta;
 }
 
 } // namespace
@@ -14,6 +27,20 @@ QString entryText(std::string_view bytes)
 void ProcessIndex::invalidate()
 {
     valid_ = false;
+}
+
+const QString& ProcessIndex::entry(int row) const
+{
+    return texts_[listed_[std::size_t(row)]];
+}
+
+QStringList ProcessIndex::entries() const
+{
+    QStringList out;
+    out.reserve(count());
+    for (int i : listed_)
+        out << texts_[i];
+    return out;
 }
 
 void ProcessIndex::markDirty(int from, int to)
@@ -27,17 +54,20 @@ void ProcessIndex::markDirty(int from, int to)
     }
 }
 
+// Between updates the lines keep what they held at the last one, so that the states they give
+// one after another are still the states the unchanged lines saw; only their numbers move. The
+// entries keep their texts until the update replaces them.
 void ProcessIndex::textInserted(int line, int linesAdded)
 {
     if (!valid_)
         return;
-    line = std::clamp(line, 0, int(outsideAfter_.size()));
-    // The new lines take fresh slots before `line`'s, so the last of them keeps the state that
-    // line ended in, which the unchanged line after it started from.
+    line = std::clamp(line, 0, int(kinds_.size()));
+    // The new lines take fresh slots before `line`'s, so the last of them holds what that line
+    // held, ahead of the unchanged line after it.
     if (linesAdded > 0) {
-        outsideAfter_.insert(outsideAfter_.begin() + line, std::size_t(linesAdded), 1);
-        for (auto it = std::upper_bound(entryLines_.begin(), entryLines_.end(), line); it != entryLines_.end(); ++it)
-            *it += linesAdded;
+        kinds_.insert(kinds_.begin() + line, std::size_t(linesAdded), 0);
+        shiftFrom(togglers_, line, linesAdded);
+        shiftFrom(declarations_, line, linesAdded);
         if (dirtyFrom_ < dirtyTo_ && dirtyTo_ > line)
             dirtyTo_ += linesAdded;
     }
@@ -47,18 +77,26 @@ void ProcessIndex::textInserted(int line, int linesAdded)
 
 void ProcessIndex::textDeleted(int line, int linesRemoved)
 {
-    if (!valid_ || outsideAfter_.empty()) {
+    if (!valid_ || kinds_.empty()) {
         valid_ = false;
         return;
     }
-    line = std::clamp(line, 0, int(outsideAfter_.size()) - 1);
+    line = std::clamp(line, 0, int(kinds_.size()) - 1);
     if (linesRemoved > 0) {
-        const int last = std::min(line + linesRemoved, int(outsideAfter_.size()) - 1);
+        const int last = std::min(line + linesRemoved, int(kinds_.size()) - 1);
         linesRemoved = last - line;
-        // Lines line+1 .. last joined line: their entries wait on line for its rescan; the
-        // state after the joined line is the one the last of them ended in.
-        outsideAfter_.erase(outsideAfter_.begin() + line, outsideAfter_.begin() + last);
-        for (auto it = std::upper_bound(entryLines_.begin(), entryLines_.end(), line); it != entryLines_.end(); ++it)
+        // Lines line+1 .. last joined line: one slot holds what they did to the block-comment
+        // state (the last opener or closer among them); their declarations wait on line.
+        const auto a = std::lower_bound(togglers_.begin(), togglers_.end(), line);
+        const auto b = std::upper_bound(a, togglers_.end(), last);
+        const unsigned toggles = a != b ? kinds_[std::size_t(*(b - 1))] & kToggles : 0;
+        kinds_[std::size_t(line)] = std::uint8_t((kinds_[std::size_t(line)] & ~kToggles) | toggles);
+        kinds_.erase(kinds_.begin() + line + 1, kinds_.begin() + last + 1);
+        const auto rest = togglers_.erase(a, b);
+        const auto after = togglers_.insert(rest, toggles ? 1 : 0, line) + (toggles ? 1 : 0);
+        for (auto it = after; it != togglers_.end(); ++it)
+            *it -= linesRemoved;
+        for (auto it = std::upper_bound(declarations_.begin(), declarations_.end(), line); it != declarations_.end(); ++it)
             *it = *it <= last ? line : *it - linesRemoved;
         if (dirtyFrom_ < dirtyTo_) {
             if (dirtyTo_ > last + 1)
@@ -71,29 +109,64 @@ void ProcessIndex::textDeleted(int line, int linesRemoved)
     markDirty(std::max(0, line - 1), line + 1);
 }
 
+bool ProcessIndex::outsideAfter(int line) const
+{
+    const auto it = std::upper_bound(togglers_.begin(), togglers_.end(), line);
+    return it == togglers_.begin() || !(kinds_[std::size_t(*(it - 1))] & kOpens);
+}
+
+// The declarations of lines [from, to) that are listed when the scan is `outside` before from,
+// as indexes into declarations_.
+void ProcessIndex::listRange(int from, int to, bool outside, std::vector<int>& out) const
+{
+    auto t = std::lower_bound(togglers_.begin(), togglers_.end(), from);
+    const auto tEnd = std::lower_bound(t, togglers_.end(), to);
+    auto d = std::lower_bound(declarations_.begin(), declarations_.end(), from);
+    const auto dEnd = std::lower_bound(d, declarations_.end(), to);
+    const auto indexOf = [this](auto it) { return int(it - declarations_.begin()); };
+    for (; d != dEnd && t != tEnd; ++d) {
+        for (; t != tEnd && *t <= *d; ++t)
+            outside = process_scan::outsideAfter(kinds_[std::size_t(*t)], outside);
+        if (process_scan::listed(kinds_[std::size_t(*d)], outside))
+            out.push_back(indexOf(d));
+    }
+    // Past the last opener or closer the state stays: outside, every declaration is listed.
+    if (outside) {
+        const std::size_t at = out.size();
+        out.resize(at + std::size_t(dEnd - d));
+        std::iota(out.begin() + std::ptrdiff_t(at), out.end(), indexOf(d));
+        return;
+    }
+    for (; d != dEnd; ++d)
+        if (kinds_[std::size_t(*d)] & kListedAlways)
+            out.push_back(indexOf(d));
+}
+
 ProcessIndex::Splice ProcessIndex::fullScan(const Source& text)
 {
     const int count = text.lineCount();
-    outsideAfter_.assign(std::size_t(count), 1);
-    std::vector<int> lines;
-    QStringList texts;
+    kinds_.assign(std::size_t(count), 0);
+    togglers_.clear();
+    declarations_.clear();
+    texts_.clear();
     int line = 0;
-    std::uint8_t* state = outsideAfter_.data();
-    scanProcessLines(text.lines(0, count), count, true, [&](bool outside, bool listed, std::string_view entry) {
-        state[line] = outside;
-        if (listed) {
-            lines.push_back(line);
-            texts.push_back(entryText(entry));
+    scanProcessLines(text.lines(0, count), count, [&](unsigned kind, std::string_view entry) {
+        kinds_[std::size_t(line)] = std::uint8_t(kind);
+        if (kind & kToggles)
+            togglers_.push_back(line);
+        if (kind & kDeclares) {
+            declarations_.push_back(line);
+            texts_.push_back(entryText(entry));
         }
         ++line;
         return true;
     });
     lastScanned_ = line;
     Splice s;
-    s.removed = int(entries_.size());
-    s.inserted = texts;
-    entryLines_ = std::move(lines);
-    entries_ = std::move(texts);
+    s.removed = int(listed_.size());
+    listed_.clear();
+    listRange(0, count, true, listed_);
+    s.inserted = int(listed_.size());
     valid_ = true;
     dirtyFrom_ = dirtyTo_ = 0;
     return s;
@@ -103,70 +176,71 @@ ProcessIndex::Splice ProcessIndex::update(const Source& text)
 {
     lastScanned_ = 0;
     const int count = text.lineCount();
-    if (!valid_ || int(outsideAfter_.size()) != count)
+    if (!valid_ || int(kinds_.size()) != count)
         return fullScan(text);
     if (dirtyFrom_ >= dirtyTo_)
         return {};
     const int from = std::min(dirtyFrom_, count - 1);
-    const int dirtyTo = std::min(dirtyTo_, count);
+    const int to = std::min(dirtyTo_, count);
     dirtyFrom_ = dirtyTo_ = 0;
+    const bool outsideBefore = outsideAfter(from - 1);
+    const bool wasOutsideAfter = outsideAfter(to - 1);
 
-    // Rescan from the first changed line in growing chunks until a line at or past the last
-    // changed one ends in the state it ended in before.
+    // The changed lines read again.
+    std::vector<int> toggles;
     std::vector<int> lines;
     QStringList texts;
     int line = from;
-    bool outside = from == 0 || outsideAfter_[std::size_t(from - 1)];
-    bool settled = false;
-    int chunk = std::max(dirtyTo - from, 64);
-    while (line < count && !settled) {
-        const int to = int(std::min<long long>(count, (long long)line + chunk));
-        scanProcessLines(text.lines(line, to), to - line, outside,
-                         [&](bool after, bool listed, std::string_view entry) {
-                             const bool before = outsideAfter_[std::size_t(line)];
-                             outsideAfter_[std::size_t(line)] = after;
-                             outside = after;
-                             if (listed) {
-                                 lines.push_back(line);
-                                 texts.push_back(entryText(entry));
-                             }
-                             if (line >= dirtyTo - 1 && before == after) {
-                                 settled = true;
-                                 return false;
-                             }
-                             ++line;
-                             return true;
-                         });
-        chunk = chunk < (1 << 24) ? chunk * 2 : chunk;
+    scanProcessLines(text.lines(from, to), to - from, [&](unsigned kind, std::string_view entry) {
+        kinds_[std::size_t(line)] = std::uint8_t(kind);
+        if (kind & kToggles)
+            toggles.push_back(line);
+        if (kind & kDeclares) {
+            lines.push_back(line);
+            texts.push_back(entryText(entry));
+        }
+        ++line;
+        return true;
+    });
+    lastScanned_ = to - from;
+    {
+        const auto a = std::lower_bound(togglers_.begin(), togglers_.end(), from);
+        const auto b = std::lower_bound(a, togglers_.end(), to);
+        togglers_.insert(togglers_.erase(a, b), toggles.begin(), toggles.end());
     }
-    const int last = settled ? line : count - 1;
-    lastScanned_ = last - from + 1;
+    const int first = int(std::lower_bound(declarations_.begin(), declarations_.end(), from) - declarations_.begin());
+    const int oldEnd = int(std::lower_bound(declarations_.begin() + first, declarations_.end(), to) - declarations_.begin());
+    const int delta = int(lines.size()) - (oldEnd - first);
+    declarations_.insert(declarations_.erase(declarations_.begin() + first, declarations_.begin() + oldEnd),
+                         lines.begin(), lines.end());
+    if (delta > 0)
+        texts_.insert(oldEnd, delta, QString());
+    else if (delta < 0)
+        texts_.remove(oldEnd + delta, -delta);
+    std::copy(texts.cbegin(), texts.cend(), texts_.begin() + first);
 
-    // The entries of lines from..last give way to the new ones; equal ends are kept.
-    int row = int(std::lower_bound(entryLines_.begin(), entryLines_.end(), from) - entryLines_.begin());
-    int rowEnd = int(std::upper_bound(entryLines_.begin(), entryLines_.end(), last) - entryLines_.begin());
-    int head = 0;
-    int tail = 0;
-    const int n = int(lines.size());
-    while (head < n && row + head < rowEnd && entryLines_[std::size_t(row + head)] == lines[std::size_t(head)]
-           && entries_[row + head] == texts[head])
-        ++head;
-    while (tail < n - head && rowEnd - tail > row + head
-           && entryLines_[std::size_t(rowEnd - 1 - tail)] == lines[std::size_t(n - 1 - tail)]
-           && entries_[rowEnd - 1 - tail] == texts[n - 1 - tail])
-        ++tail;
+    // Below the changed lines the state changed only when the state after them did, and then
+    // down to the next line that opens or closes a comment.
+    int end = to;
+    if (outsideAfter(to - 1) != wasOutsideAfter) {
+        const auto next = std::lower_bound(togglers_.begin(), togglers_.end(), to);
+        end = next == togglers_.end() ? count : *next;
+    }
+    const int lastNew = int(std::lower_bound(declarations_.begin() + first, declarations_.end(), end) - declarations_.begin());
+    std::vector<int> listed;
+    listRange(from, end, outsideBefore, listed);
+
+    // The rows of lines from .. end give way to the new ones; the rows below follow the
+    // declarations' new indexes.
     Splice s;
-    s.row = row + head;
-    s.removed = rowEnd - tail - s.row;
-    s.inserted = texts.mid(head, n - head - tail);
-    entryLines_.erase(entryLines_.begin() + s.row, entryLines_.begin() + s.row + s.removed);
-    entryLines_.insert(entryLines_.begin() + s.row, lines.begin() + head, lines.end() - tail);
-    // One move of the entries behind the splice, then the new texts in place.
-    const int added = int(s.inserted.size());
-    if (added > s.removed)
-        entries_.insert(s.row + s.removed, added - s.removed, QString());
-    else if (added < s.removed)
-        entries_.remove(s.row + added, s.removed - added);
-    std::copy(s.inserted.cbegin(), s.inserted.cend(), entries_.begin() + s.row);
+    s.row = int(std::lower_bound(listed_.begin(), listed_.end(), first) - listed_.begin());
+    const int rowEnd = int(std::lower_bound(listed_.begin() + s.row, listed_.end(), lastNew - delta) - listed_.begin());
+    s.removed = rowEnd - s.row;
+    s.inserted = int(listed.size());
+    const auto rest = listed_.insert(listed_.erase(listed_.begin() + s.row, listed_.begin() + rowEnd),
+                                     listed.begin(), listed.end()) + s.inserted;
+    if (delta != 0)
+        for (auto it = rest; it != listed_.end(); ++it)
+            *it += delta;
     return s;
 }

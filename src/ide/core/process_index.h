@@ -2,9 +2,12 @@
 // The process list kept up to date over a UTF-8 text held elsewhere (an editor's buffer).
 //
 // The entries are always those processEntries() gives for the text's lines; the index only saves
-// work: it keeps the block-comment state after every line, is told where the text changed, and
-// rescans from the first changed line until both the lines changed and the state after a line
-// match the last scan again. Lines end at CR LF, LF or a lone CR, as in the editor.
+// work. What a line holds ("/*", "*/", a declaration and its entry) does not depend on the lines
+// around it, so each line is classified once, when it changes. Whether a declaration is listed
+// depends only on the nearest line above it that opens or closes a block comment: a comment
+// opened at the top of a large text drops the declarations below it without reading their bytes
+// again, and their entries are kept for when it goes. Lines end at CR LF, LF or a lone CR, as in
+// the editor.
 #include <QString>
 #include <QStringList>
 
@@ -24,12 +27,12 @@ public:
     };
 
     // What one update changed in the entries: from row on, `removed` entries gave way to
-    // `inserted`.
+    // `inserted` ones (read them with entry()).
     struct Splice {
         int row = 0;
         int removed = 0;
-        QStringList inserted;
-        bool isEmpty() const { return removed == 0 && inserted.isEmpty(); }
+        int inserted = 0;
+        bool isEmpty() const { return removed == 0 && inserted == 0; }
     };
 
     // The next update scans the whole text.
@@ -42,32 +45,35 @@ public:
     // Brings the entries up to date with the text and tells what changed.
     Splice update(const Source& text);
 
-    const QStringList& entries() const { return entries_; }
-    // Number of lines scanned by the last update (for tests of the incremental path).
+    int count() const { return int(listed_.size()); }
+    // Entry `row` (0 <= row < count()).
+    const QString& entry(int row) const;
+    QStringList entries() const;
+    // Number of lines whose bytes the last update read (for tests of the incremental path).
     int linesScannedLastUpdate() const { return lastScanned_; }
 
 private:
-    struct Scan {
-        std::vector<int> lines;
-        QStringList texts;
-    };
     void markDirty(int from, int to);
     Splice fullScan(const Source& text);
+    bool outsideAfter(int line) const;
+    void listRange(int from, int to, bool outside, std::vector<int>& out) const;
 
     bool valid_ = false;
     int dirtyFrom_ = 0;   // lines [dirtyFrom_, dirtyTo_) changed since the last update
     int dirtyTo_ = 0;
-    std::vector<std::uint8_t> outsideAfter_;   // per line: outside a block comment after it
-    std::vector<int> entryLines_;               // per entry: its line
-    QStringList entries_;
+    std::vector<std::uint8_t> kinds_;   // per line: what it holds (process_scan::Kind bits)
+    std::vector<int> togglers_;         // lines that open or close a block comment, ascending
+    std::vector<int> declarations_;     // lines holding a declaration, ascending
+    QStringList texts_;                 // the entry of each of declarations_
+    std::vector<int> listed_;           // per entry: its line
     int lastScanned_ = 0;
 };
 
 // Scans `count` lines of UTF-8 bytes starting at `text` (each but possibly the last ending in
-// CR LF, LF or CR). For each line calls onLine(outsideAfter, listed, entry) with the state after
-// the line and, when it is listed, its entry's bytes; stops early when onLine returns false.
-// Returns the number of lines scanned.
+// CR LF, LF or CR). For each line calls onLine(kind, entry) with what the line holds
+// (process_scan::Kind bits) and, when it holds a declaration, its entry's bytes; stops early
+// when onLine returns false. Returns the number of lines scanned.
 template <typename OnLine>
-int scanProcessLines(std::string_view text, int count, bool outside, OnLine&& onLine);
+int scanProcessLines(std::string_view text, int count, OnLine&& onLine);
 
 #include "ide/core/process_index_scan.h"

@@ -26,8 +26,32 @@ inline bool isRocess(const unsigned char* p)
 
 } // namespace process_scan_detail
 
+namespace process_scan {
+
+// What a line holds, whatever the lines around it hold.
+enum Kind : unsigned char {
+    kOpens = 1,            // "/*": the scan is inside a block comment after the line
+    kCloses = 2,           // "*/" without "/*": outside after it
+    kListedAlways = 4,     // "process" with a "//" after it
+    kListedOutside = 8,    // "process" and no "//": listed when outside a block comment
+};
+
+// Whether a line of this kind is listed when the scan is `outside` after it.
+inline bool listed(unsigned kind, bool outside)
+{
+    return (kind & kListedAlways) || ((kind & kListedOutside) && outside);
+}
+
+// The state after a line of this kind, from the state before it.
+inline bool outsideAfter(unsigned kind, bool outside)
+{
+    return (kind & kOpens) ? false : (kind & kCloses) ? true : outside;
+}
+
+} // namespace process_scan
+
 template <typename OnLine>
-int scanProcessLines(std::string_view text, int count, bool outside, OnLine&& onLine)
+int scanProcessLines(std::string_view text, int count, OnLine&& onLine)
 {
     using namespace process_scan_detail;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -64,14 +88,14 @@ int scanProcessLines(std::string_view text, int count, bool outside, OnLine&& on
         const unsigned char* lineEnd = p;
         if (p < end)
             p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-        if (opens)
-            outside = false;
-        else if (closes)
-            outside = true;
         ++scanned;
-        const bool listed = process && (comment ? comment > process : outside);
+        unsigned kind = opens ? process_scan::kOpens : closes ? process_scan::kCloses : 0;
+        if (process && !comment)
+            kind |= process_scan::kListedOutside;
+        else if (process && comment > process)
+            kind |= process_scan::kListedAlways;
         std::string_view entry;
-        if (listed) {
+        if (kind & (process_scan::kListedAlways | process_scan::kListedOutside)) {
             // The trimmed line from the second character after "process" on.
             while (lineEnd > lineStart && lineEnd[-1] <= 32)
                 --lineEnd;
@@ -84,7 +108,7 @@ int scanProcessLines(std::string_view text, int count, bool outside, OnLine&& on
             if (from < lineEnd)
                 entry = std::string_view(reinterpret_cast<const char*>(from), std::size_t(lineEnd - from));
         }
-        if (!onLine(outside, listed, entry))
+        if (!onLine(kind, entry))
             break;
     }
     return scanned;

@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QListView>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <Qsci/qsciscintilla.h>
 
@@ -77,7 +78,8 @@ private:
     static inline unsigned lastId = 0;
 };
 
-// The list's entries: a copy of the shown editor's, changed by the splices of its updates.
+// The list's entries, read from the shown editor's index. The model keeps only its row count,
+// changed by the splices of the index's updates, so no entry is copied.
 class ProcessListModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -93,51 +95,44 @@ public:
         return m;
     }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(entries_.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= entries_.size()
+        if (!index.isValid() || !tracker_ || index.row() >= rows_ || index.row() >= tracker_->index.count()
             || (role != Qt::DisplayRole && role != Qt::EditRole))
             return {};
-        return entries_[index.row()];
+        return tracker_->index.entry(index.row());
     }
 
-    unsigned shown() const { return shown_; }
+    unsigned shown() const { return tracker_ ? tracker_->id : 0; }
 
-    void show(unsigned id, const QStringList& entries)
+    void show(ProcessTracker* tracker)
     {
         beginResetModel();
-        shown_ = id;
-        // A list of its own now, while the list is shown anyway: sharing the index's would copy
-        // it at the index's first change, on the next key typed.
-        entries_ = entries;
-        entries_.detach();
+        tracker_ = tracker;
+        rows_ = tracker ? tracker->index.count() : 0;
         endResetModel();
     }
 
     void apply(const ProcessIndex::Splice& s)
     {
-        const int common = std::min(s.removed, int(s.inserted.size()));
-        for (int i = 0; i < common; ++i)
-            entries_[s.row + i] = s.inserted[i];
+        const int common = std::min(s.removed, s.inserted);
         if (common > 0)
             emit dataChanged(index(s.row), index(s.row + common - 1));
         if (s.removed > common) {
             beginRemoveRows({}, s.row + common, s.row + s.removed - 1);
-            entries_.remove(s.row + common, s.removed - common);
+            rows_ -= s.removed - common;
             endRemoveRows();
-        } else if (s.inserted.size() > common) {
-            const int extra = int(s.inserted.size()) - common;
-            beginInsertRows({}, s.row + common, s.row + common + extra - 1);
-            entries_.insert(s.row + common, extra, QString());
-            std::copy(s.inserted.cbegin() + common, s.inserted.cend(), entries_.begin() + s.row + common);
+        } else if (s.inserted > common) {
+            beginInsertRows({}, s.row + common, s.row + s.inserted - 1);
+            rows_ += s.inserted - common;
             endInsertRows();
         }
     }
 
 private:
-    unsigned shown_ = 0;
-    QStringList entries_;
+    QPointer<ProcessTracker> tracker_;
+    int rows_ = 0;
 };
 
 } // namespace
@@ -178,7 +173,7 @@ void rebuildProcessList(QComboBox* procesos, const QsciScintilla* editor)
     const ProcessIndex::Splice splice = tracker->index.update(EditorBytes(editor));
     ProcessListModel* model = ProcessListModel::of(procesos);
     if (model->shown() != tracker->id)
-        model->show(tracker->id, tracker->index.entries());
+        model->show(tracker);
     else if (!splice.isEmpty())
         model->apply(splice);
     procesos->setCurrentIndex(selected < procesos->count() ? selected : -1);
@@ -212,5 +207,5 @@ void processTextReplaced(const QsciScintilla* editor)
 void clearProcessList(QComboBox* procesos)
 {
     const QSignalBlocker block(procesos);
-    ProcessListModel::of(procesos)->show(0, {});
+    ProcessListModel::of(procesos)->show(nullptr);
 }
