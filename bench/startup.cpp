@@ -102,7 +102,9 @@ int main(int argc, char** argv)
     timeStart(self, QStringLiteral("bare"));  // warm the file cache
     // Starts in interleaved pairs; the ratio is the median of the pairs' ratios, so a machine
     // that slows down or speeds up during the run moves both sides of a pair alike.
-    constexpr int kPairs = 15;
+    // 15 pairs swung by a quarter from run to run on a busy machine; 61 keep two runs in a row
+    // within about 2 % of each other.
+    constexpr int kPairs = 61;
     std::vector<double> ours, bare, ratios;
     timeStart(self, QStringLiteral("kestrune"));
     for (int i = 0; i < kPairs; ++i) {

@@ -18,16 +18,41 @@ constexpr double kAlphabetWidth = 300.0;
 constexpr double kLineHeight = 13.0;
 } // namespace
 
+namespace {
+
+struct Scales {
+    double x = 1;
+    double y = 1;
+};
+
+// The scales of the application font, measured again only when that font changed (a window
+// scales hundreds of sizes while it is built).
+const Scales& scales()
+{
+    static QFont measured;
+    static Scales s;
+    static bool known = false;
+    const QFont font = QApplication::font();
+    if (!known || !(font == measured) || font.resolveMask() != measured.resolveMask()) {
+        const QFontMetricsF fm(font);
+        const double w = fm.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+        s = {std::max(1.0, w / kAlphabetWidth), std::max(1.0, fm.height() / kLineHeight)};
+        measured = font;
+        known = true;
+    }
+    return s;
+}
+
+} // namespace
+
 double layoutScaleX()
 {
-    const QFontMetricsF fm(QApplication::font());
-    const double w = fm.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
-    return std::max(1.0, w / kAlphabetWidth);
+    return scales().x;
 }
 
 double layoutScaleY()
 {
-    return std::max(1.0, QFontMetricsF(QApplication::font()).height() / kLineHeight);
+    return scales().y;
 }
 
 int scaleX(int px)
