@@ -142,6 +142,26 @@ void ProcessIndex::listRange(int from, int to, bool outside, std::vector<int>& o
             out.push_back(indexOf(d));
 }
 
+// Reads lines [from, to) into kinds_, adding the lines that open or close a comment to toggles
+// and the declarations with their entries to lines and texts.
+void ProcessIndex::classify(const Source& text, int from, int to, std::vector<int>& toggles,
+                            std::vector<int>& lines, QStringList& texts)
+{
+    int line = from;
+    scanProcessLines(text.lines(from, to), to - from, [&](unsigned kind, std::string_view entry) {
+        kinds_[std::size_t(line)] = std::uint8_t(kind);
+        if (kind & kToggles)
+            toggles.push_back(line);
+        if (kind & kDeclares) {
+            lines.push_back(line);
+            texts.push_back(entryText(entry));
+        }
+        ++line;
+        return true;
+    });
+    lastScanned_ = line - from;
+}
+
 ProcessIndex::Splice ProcessIndex::fullScan(const Source& text)
 {
     const int count = text.lineCount();
@@ -149,19 +169,7 @@ ProcessIndex::Splice ProcessIndex::fullScan(const Source& text)
     togglers_.clear();
     declarations_.clear();
     texts_.clear();
-    int line = 0;
-    scanProcessLines(text.lines(0, count), count, [&](unsigned kind, std::string_view entry) {
-        kinds_[std::size_t(line)] = std::uint8_t(kind);
-        if (kind & kToggles)
-            togglers_.push_back(line);
-        if (kind & kDeclares) {
-            declarations_.push_back(line);
-            texts_.push_back(entryText(entry));
-        }
-        ++line;
-        return true;
-    });
-    lastScanned_ = line;
+    classify(text, 0, count, togglers_, declarations_, texts_);
     Splice s;
     s.removed = int(listed_.size());
     listed_.clear();
@@ -190,19 +198,7 @@ ProcessIndex::Splice ProcessIndex::update(const Source& text)
     std::vector<int> toggles;
     std::vector<int> lines;
     QStringList texts;
-    int line = from;
-    scanProcessLines(text.lines(from, to), to - from, [&](unsigned kind, std::string_view entry) {
-        kinds_[std::size_t(line)] = std::uint8_t(kind);
-        if (kind & kToggles)
-            toggles.push_back(line);
-        if (kind & kDeclares) {
-            lines.push_back(line);
-            texts.push_back(entryText(entry));
-        }
-        ++line;
-        return true;
-    });
-    lastScanned_ = to - from;
+    classify(text, from, to, toggles, lines, texts);
     {
         const auto a = std::lower_bound(togglers_.begin(), togglers_.end(), from);
         const auto b = std::lower_bound(a, togglers_.end(), to);

@@ -55,6 +55,8 @@ public:
 private:
     void markDirty(int from, int to);
     Splice fullScan(const Source& text);
+    void classify(const Source& text, int from, int to, std::vector<int>& toggles, std::vector<int>& lines,
+                  QStringList& texts);
     bool outsideAfter(int line) const;
     void listRange(int from, int to, bool outside, std::vector<int>& out) const;
 
