@@ -6,6 +6,8 @@
 #include "graphics/core/fpg_listing.h"
 #include "graphics/core/gz_file.h"
 
+#include "bench_support.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +23,8 @@ namespace {
 
 constexpr int kMaps = 1000;
 constexpr int kSide = 447;   // 447 x 447 bytes: about 200 KB of pixels per map
-constexpr int kRepeats = 5;
+// 15 turns keep two runs of fpg_list_vs_gzread in a row within 2 % (7 differed by 7 %).
+constexpr int kRepeats = 15;
 
 // An 8-bit FPG whose pixels are smooth gradients with some noise, so they compress as pictures do.
 QByteArray makeFpg()
@@ -90,15 +93,15 @@ double timed(const std::function<void()>& fn)
     return double(t.nsecsElapsed());
 }
 
-// The fastest of several runs of each, taken in turns so that both see the same machine load.
-std::pair<double, double> bestOfBoth(const std::function<void()>& a, const std::function<void()>& b)
+// The medians of several runs of each, taken in turns so that both see the same machine load.
+std::pair<double, double> medianOfBoth(const std::function<void()>& a, const std::function<void()>& b)
 {
-    double ta = 1e100, tb = 1e100;
+    std::vector<double> ta, tb;
     for (int i = 0; i < kRepeats; ++i) {
-        ta = std::min(ta, timed(a));
-        tb = std::min(tb, timed(b));
+        ta.push_back(timed(a));
+        tb.push_back(timed(b));
     }
-    return {ta, tb};
+    return {bench::median(ta), bench::median(tb)};
 }
 
 } // namespace
@@ -120,10 +123,10 @@ int main()
     // Warm the page cache once.
     gzreadPass(gz);
     plainRead(plain);
-    const auto [tGzread, tListGz] = bestOfBoth([&] { gzreadPass(gz); }, listGz);
+    const auto [tGzread, tListGz] = medianOfBoth([&] { gzreadPass(gz); }, listGz);
     if (rows != kMaps)
         std::fprintf(stderr, "listed %lld maps\n", rows);
-    const auto [tRead, tListPlain] = bestOfBoth([&] { plainRead(plain); }, listPlain);
+    const auto [tRead, tListPlain] = medianOfBoth([&] { plainRead(plain); }, listPlain);
     if (rows != kMaps)
         std::fprintf(stderr, "listed %lld maps\n", rows);
 

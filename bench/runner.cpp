@@ -9,6 +9,8 @@
 #include "tools/core/output_splitter.h"
 #include "ide/ui/log_list.h"
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,7 +24,7 @@
 namespace {
 
 constexpr int kLines = 200000;
-constexpr int kRepeats = 5;
+constexpr int kRepeats = 7;
 
 class CountingOutput final : public ConsoleOutput {
 public:
@@ -84,17 +86,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    qint64 bestAdd = -1;
-    qint64 bestPrebuilt = -1;
-    qint64 bestRun = -1;
-    auto keepBest = [](qint64& best, qint64 ns) { best = best < 0 ? ns : std::min(best, ns); };
+    std::vector<double> adds, prebuilts, runs;
     for (int r = 0; r < kRepeats; ++r) {
         {
             auto w = makeLog();
             QElapsedTimer t;
             t.start();
             w->addItems(entries);
-            keepBest(bestPrebuilt, t.nsecsElapsed());
+            prebuilts.push_back(double(t.nsecsElapsed()));
         }
         {
             auto w = makeLog();
@@ -110,7 +109,7 @@ int main(int argc, char** argv)
                 made.append(e);
             }
             w->addItems(made);
-            keepBest(bestAdd, t.nsecsElapsed());
+            adds.push_back(double(t.nsecsElapsed()));
         }
         {
             auto w = makeLog();
@@ -120,23 +119,24 @@ int main(int argc, char** argv)
                 LogList log(w.get());
                 RunConsoleProgram(program, {dataPath}, &log);
             }
-            keepBest(bestRun, t.nsecsElapsed());
+            runs.push_back(double(t.nsecsElapsed()));
             if (w->count() != kLines || w->item(kLines - 1)->text() != entries.last()) {
                 std::fprintf(stderr, "runner gave %d entries\n", w->count());
                 return 1;
             }
         }
     }
+    const double runMs = bench::median(runs), addMs = bench::median(adds), prebuiltMs = bench::median(prebuilts);
     std::fprintf(stderr, "runner %.1f ms, strings + addItems %.1f ms, addItems of ready strings %.1f ms (ratio %.3f)\n",
-                 bestRun / 1e6, bestAdd / 1e6, bestPrebuilt / 1e6, double(bestRun) / double(bestPrebuilt));
-    std::printf("runner_vs_additems: %.3f\n", double(bestRun) / double(bestAdd));
+                 runMs / 1e6, addMs / 1e6, prebuiltMs / 1e6, runMs / prebuiltMs);
+    std::printf("runner_vs_additems: %.3f\n", runMs / addMs);
 
     QByteArray big;
     big.reserve(64 << 20);
     while (big.size() + data.size() <= (64 << 20))
         big += data;
     big += data.left((64 << 20) - big.size());
-    double bestSeconds = 1e9;
+    std::vector<double> seconds;
     for (int r = 0; r < kRepeats; ++r) {
         CountingOutput out;
         QElapsedTimer t;
@@ -144,10 +144,10 @@ int main(int argc, char** argv)
         OutputSplitter splitter(QStringLiteral("tqc.exe"), &out);
         splitter.feed(big.constData(), big.size());
         splitter.finish();
-        bestSeconds = std::min(bestSeconds, t.nsecsElapsed() / 1e9);
+        seconds.push_back(t.nsecsElapsed() / 1e9);
         if (out.entries == 0)
             return 1;
     }
-    std::printf("splitter_mb_s: %.0f\n", (big.size() / double(1 << 20)) / bestSeconds);
+    std::printf("splitter_mb_s: %.0f\n", (big.size() / double(1 << 20)) / bench::median(seconds));
     return 0;
 }
