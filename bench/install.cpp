@@ -3,9 +3,11 @@
 //                       at the event loop before every block as the window does and making the
 //                       files durable as the run does before it reports success, over the time
 //                       `cp -r` takes to copy the same 50 files into a new folder followed by one
-//                       syncfs of that file system; median of 7 runs of each, alternating.
+//                       syncfs of that file system; the median of 31 rounds' ratios, each round
+//                       running both.
 //   install_vs_cp:      the same installation over `cp -r` alone, which leaves its files in the
-//                       page cache.
+//                       page cache; the median of the same rounds' ratios.
+// Every timed run starts with the file system flushed and the previous copy removed and flushed.
 // On stderr: the medians, and the installation with the other way of making files durable.
 #include "setup_stub/core/installation.h"
 #include "shared/setup_package.h"
@@ -28,7 +30,7 @@ namespace {
 
 constexpr int kFiles = 50;
 constexpr qint64 kFileSize = 4 * 1000 * 1000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 31;
 
 // Flushes everything written so far, so that no run pays for the one before it.
 void settle(const QString& folder)
@@ -97,27 +99,30 @@ int main(int argc, char** argv)
 
     const tesmor::Durability chosen = tesmor::Durability::FileSystem;
     const tesmor::Durability other = tesmor::Durability::EachFile;
-    std::vector<double> cp, safeCp, install, otherInstall;
+    const QString to = dir.filePath(QStringLiteral("to"));
+    // The previous copy removed and the removal flushed, so no run pays for another's.
+    const auto fresh = [&] {
+        QDir(to).removeRecursively();
+        settle(dir.path());
+    };
+    std::vector<double> cp, safeCp, install, otherInstall, vsSafe, vsCp;
     for (int r = 0; r < kRounds; ++r) {
-        const QString to = dir.filePath(QStringLiteral("to"));
         cp.push_back(double(bench::timeCommand(QStringLiteral("cp"), {QStringLiteral("-r"), source, to})));
         settle(dir.path());
-        QDir(to).removeRecursively();
+        fresh();
         safeCp.push_back(double(timeSafeCopy(source, to)));
-        QDir(to).removeRecursively();
-        settle(dir.path());
+        fresh();
         install.push_back(double(timeInstall(package.fileName(), to, chosen)));
-        QDir(to).removeRecursively();
-        settle(dir.path());
+        fresh();
         otherInstall.push_back(double(timeInstall(package.fileName(), to, other)));
-        QDir(to).removeRecursively();
-        settle(dir.path());
+        fresh();
+        vsSafe.push_back(install.back() / safeCp.back());
+        vsCp.push_back(install.back() / cp.back());
     }
-    const double mCp = bench::median(cp), mSafe = bench::median(safeCp), mInstall = bench::median(install),
-                 mOther = bench::median(otherInstall);
     std::fprintf(stderr, "cp -r: %.1f ms, cp -r + syncfs: %.1f ms, install: %.1f ms, install with the other flush: %.1f ms\n",
-                 mCp / 1e6, mSafe / 1e6, mInstall / 1e6, mOther / 1e6);
-    std::printf("install_vs_safe_cp: %.2f\n", mInstall / mSafe);
-    std::printf("install_vs_cp: %.2f\n", mInstall / mCp);
+                 bench::median(cp) / 1e6, bench::median(safeCp) / 1e6, bench::median(install) / 1e6,
+                 bench::median(otherInstall) / 1e6);
+    std::printf("install_vs_safe_cp: %.2f\n", bench::median(vsSafe));
+    std::printf("install_vs_cp: %.2f\n", bench::median(vsCp));
     return 0;
 }

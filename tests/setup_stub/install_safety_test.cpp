@@ -237,6 +237,84 @@ TEST(InstallWalk, TheFileBeingCopiedHasNoNameUntilItIsWhole)
     EXPECT_EQ(readFile(folder + "datos/f2"), files[1].second);
 }
 
+namespace {
+
+// Bytes that differ from block to block, so that a block copied from the wrong place shows.
+QByteArray varied(qsizetype n)
+{
+    QByteArray b(n, '\0');
+    for (qsizetype i = 0; i < n; ++i)
+        b[i] = static_cast<char>(i * 13 + i / 4093);
+    return b;
+}
+
+// Every entry below a folder, hidden ones too, relative.
+QStringList entries(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+struct OptionalCallCase {
+    const char* what;
+    const char* call;
+    int error;
+    bool stops;   // the run stops with the file's name and the reason
+};
+
+} // namespace
+
+// What the system may not offer is done without: a name for an unnamed file (the file is copied
+// into a hidden named one), the early start of a block's writeback. Every byte still lands, and
+// no hidden file stays. A writeback that fails to start stops the run with the system's reason.
+TEST(InstallCopy, CallsTheSystemDoesNotOfferAreDoneWithoutAndAFailedOneStopsTheRun)
+{
+    const OptionalCallCase cases[] = {
+        {"no naming of unnamed files", "linkat", EPERM, false},
+        {"no naming of unnamed files here", "linkat", EOPNOTSUPP, false},
+        {"no early writeback", "sync_file_range", ENOSYS, false},
+        {"an early writeback that fails", "sync_file_range", EIO, true},
+    };
+    const std::vector<PackagedFile> files = {{"\\datos\\grande", varied(2 * tesmor::kCopyBlock + 5)},
+                                             {"\\juego", "principal"}};
+    for (const OptionalCallCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const QString path = dir.write("setup", packageBytes(files));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString folder = dir.file("juegos/");
+        tesmor::Installation inst(path, setup::readPackageIndex(f, 0), folder, "juego");
+        tesmor::testing::setInstallCallHook([&c](const char* call) { return std::strcmp(call, c.call) == 0 ? c.error : 0; });
+        inst.checkPaths();
+        inst.createFolder();
+        const auto go = [](const tesmor::CopyProgress&) { return true; };
+        if (c.stops) {
+            try {
+                inst.copyFiles(go);
+                ADD_FAILURE() << "the run went on";
+            } catch (const platform::Error& e) {
+                EXPECT_EQ(e.message(), "No se puede escribir el archivo " + folder + "datos/grande: " + reason(c.error));
+            }
+            inst.undo();
+            tesmor::testing::setInstallCallHook({});
+            EXPECT_FALSE(QFileInfo::exists(folder));
+            continue;
+        }
+        EXPECT_TRUE(inst.copyFiles(go));
+        inst.flush();
+        tesmor::testing::setInstallCallHook({});
+        EXPECT_EQ(entries(folder), (QStringList{"datos", "datos/grande", "juego"}));
+        EXPECT_TRUE(readFile(folder + "datos/grande") == files[0].second);
+        EXPECT_EQ(readFile(folder + "juego"), "principal");
+    }
+}
+
 struct FailureCase {
     const char* call;
     int error;
@@ -252,7 +330,7 @@ TEST_F(InstallSafety, AFailedCallNamesThePathAndTheSystemsReason)
         {"mkdirat", ENOSPC, false, "No se puede crear la carpeta %1: %2"},
         {"mkdirat", EROFS, true, "No se puede crear la carpeta %1datos: %2"},
         {"create", EACCES, true, "No se puede escribir el archivo %1primero: %2"},
-        {"copy_file_range", ENOSPC, true, "No se puede escribir el archivo %1primero: %2"},
+        {"write", ENOSPC, true, "No se puede escribir el archivo %1primero: %2"},
         {"syncfs", EIO, true, "No se puede escribir el archivo %1: %2"},
     };
     for (const FailureCase& c : cases) {

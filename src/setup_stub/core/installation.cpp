@@ -8,14 +8,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <vector>
 
 namespace tesmor {
 
@@ -105,55 +105,47 @@ int fileEntryProblem(const struct stat& st)
     return 0;
 }
 
-// Copies n bytes from `in` at `offset` to the end of `out`; false with errno set on failure,
-// readFailed telling whether the package was the side that failed.
-bool copyRange(int in, qint64 offset, int out, qint64 n, bool& readFailed)
+// The copy's buffer: small enough to stay in the processor's cache between its read and its write.
+constexpr size_t kCopyChunk = 256 * 1024;
+
+// A block at least this long has its writeback started as soon as it is written, so the disk works
+// while the copy goes on; shorter files are left to the flush, which writes many together better
+// than one request each.
+constexpr qint64 kWriteBehind = 1024 * 1024;
+
+// Copies n bytes from `in` at `offset` to the end of `out` through `buffer` (kCopyChunk bytes);
+// false with errno set on failure, readFailed telling whether the package was the side that
+// failed. Read and write, not copy_file_range: a file's contents start anywhere in the package,
+// and the in-kernel copy from an offset that is not page-aligned writes the target a part-page at
+// a time, leaving it in small page-cache folios that cost at the copy and again at writeback.
+bool copyRange(int in, qint64 offset, int out, qint64 n, char* buffer, bool& readFailed)
 {
     readFailed = false;
-    off_t from = static_cast<off_t>(offset);
     while (n > 0) {
-        const ssize_t done = sys("copy_file_range", [&] {
-            return ::copy_file_range(in, &from, out, nullptr, static_cast<size_t>(n), 0);
+        const ssize_t r = sys("pread", [&] {
+            return ::pread(in, buffer, std::min(static_cast<size_t>(n), kCopyChunk), static_cast<off_t>(offset));
         });
-        if (done > 0) {
-            n -= done;
+        if (r < 0 && errno == EINTR)
             continue;
-        }
-        if (done == 0) {
+        if (r <= 0) {
             readFailed = true;
-            errno = EIO;
+            if (r == 0)
+                errno = EIO;
             return false;
         }
-        if (errno == EINTR)
-            continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            return false;
-        // No in-kernel copy between these files: read and write.
-        std::vector<char> buffer(static_cast<size_t>(std::min<qint64>(n, kCopyBlock)));
-        while (n > 0) {
-            const ssize_t r = ::pread(in, buffer.data(), std::min<size_t>(buffer.size(), static_cast<size_t>(n)), from);
-            if (r < 0 && errno == EINTR)
+        for (ssize_t w = 0; w < r;) {
+            const ssize_t k = sys("write", [&] { return ::write(out, buffer + w, static_cast<size_t>(r - w)); });
+            if (k < 0 && errno == EINTR)
                 continue;
-            if (r <= 0) {
-                readFailed = true;
-                if (r == 0)
+            if (k <= 0) {
+                if (k == 0)
                     errno = EIO;
                 return false;
             }
-            for (ssize_t w = 0; w < r;) {
-                const ssize_t k = sys("write", [&] { return ::write(out, buffer.data() + w, static_cast<size_t>(r - w)); });
-                if (k < 0 && errno == EINTR)
-                    continue;
-                if (k <= 0) {
-                    if (k == 0)
-                        errno = EIO;
-                    return false;
-                }
-                w += k;
-            }
-            from += r;
-            n -= r;
+            w += k;
         }
+        offset += r;
+        n -= r;
     }
     return true;
 }
@@ -379,8 +371,9 @@ bool Installation::copyFiles(const std::function<bool(const CopyProgress&)>& ste
     progress.total = index_.totalSize;
     bool stopped = false;
     try {
+        const std::unique_ptr<char[]> buffer(new char[kCopyChunk]);
         for (size_t i = 0; i < index_.files.size() && !stopped; ++i)
-            copyOne(in, index_.files[i], index_.contents[i], progress, step, stopped);
+            copyOne(in, index_.files[i], index_.contents[i], buffer.get(), progress, step, stopped);
     } catch (...) {
         ::close(in);
         throw;
@@ -389,7 +382,7 @@ bool Installation::copyFiles(const std::function<bool(const CopyProgress&)>& ste
     return !stopped;
 }
 
-void Installation::copyOne(int in, const setup::TInstalacion& file, qint64 contents, CopyProgress& progress,
+void Installation::copyOne(int in, const setup::TInstalacion& file, qint64 contents, char* buffer, CopyProgress& progress,
                            const std::function<bool(const CopyProgress&)>& step, bool& stopped)
 {
     const QString name = setup::targetName(file.Archivo);
@@ -446,11 +439,20 @@ void Installation::copyOne(int in, const setup::TInstalacion& file, qint64 conte
             break;
         const qint64 n = std::min(kCopyBlock, remaining);
         bool readFailed = false;
-        if (!copyRange(in, from, out.get(), n, readFailed)) {
+        if (!copyRange(in, from, out.get(), n, buffer, readFailed)) {
             const int error = errno;
             dropPartial();
             if (readFailed)
                 throw readError();
+            throw fileError(target, error);
+        }
+        if (n >= kWriteBehind
+            && sys("sync_file_range", [&] {
+                   return ::sync_file_range(out.get(), progress.fileDone, n, SYNC_FILE_RANGE_WRITE);
+               }) != 0
+            && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != ESPIPE) {
+            const int error = errno;
+            dropPartial();
             throw fileError(target, error);
         }
         from += n;
@@ -497,7 +499,7 @@ void Installation::copyOne(int in, const setup::TInstalacion& file, qint64 conte
                 partialFolder_ = ::dup(folder.get());
                 partialName_ = temp;
                 bool readFailed = false;
-                if (!copyRange(out.get(), 0, copy.get(), progress.fileSize, readFailed)
+                if (!copyRange(out.get(), 0, copy.get(), progress.fileSize, buffer, readFailed)
                     || (durability_ == Durability::EachFile && ::fdatasync(copy.get()) != 0)) {
                     const int error = errno;
                     dropPartial();

@@ -51,7 +51,8 @@ enum class Durability { FileSystem, EachFile };
 
 namespace testing {
 // Test hook: called before each system call of the run with the call's name ("mkdirat",
-// "openat" (a folder), "create" (a file), "copy_file_range", "write", "fdatasync", "fsync",
+// "openat" (a folder), "create" (a file), "pread" (the package, or an unnamed file copied into a
+// named one), "write", "sync_file_range" (a block's writeback started), "fdatasync", "fsync",
 // "syncfs", "linkat", "renameat", "close").
 // A result other than 0 makes the call fail with that errno. Empty by default.
 using InstallCallHook = std::function<int(const char* call)>;
@@ -113,7 +114,8 @@ private:
     int openFolder(const QStringList& parts, bool make);
     void noteChanged(const QString& relative);
     void CrearAccesoDirecto(const QString& linkFile);
-    void copyOne(int in, const setup::TInstalacion& file, qint64 contents, CopyProgress& progress,
+    // buffer: the copy's, reused for every file.
+    void copyOne(int in, const setup::TInstalacion& file, qint64 contents, char* buffer, CopyProgress& progress,
                  const std::function<bool(const CopyProgress&)>& step, bool& stopped);
     // The named temporary file: removed, or only forgotten once it has its name.
     void dropPartial();
