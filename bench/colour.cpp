@@ -161,12 +161,13 @@ std::vector<Line> splitLines(const std::string& s)
     return lines;
 }
 
-double bulkScannerSeconds(TSynGeneralSyn& syn, const std::string& text, std::vector<std::uint8_t>& kinds)
+double bulkScannerSeconds(TSynGeneralSyn& syn, const std::string& text, std::vector<std::uint8_t>& kinds,
+                          std::vector<std::uint8_t>& lineRanges)
 {
     QElapsedTimer t;
     t.start();
     syn.ClearRange();
-    syn.ScanLinesKinds(text.data(), int(text.size()), kinds.data(), [](void*, int, std::uint8_t) {}, nullptr);
+    syn.ScanLinesKinds(text.data(), int(text.size()), kinds.data(), lineRanges.data(), int(lineRanges.size()));
     return double(t.nsecsElapsed()) / 1e9;
 }
 
@@ -218,10 +219,10 @@ int main(int argc, char** argv)
     SetUpReservadas(syn);
 
     std::uint64_t checksum = 0;
-    std::vector<std::uint8_t> kinds(text.size());
+    std::vector<std::uint8_t> kinds(text.size()), lineRanges(lines.size());
     double scanBest = 1e9, bulkBest = 1e9;
     for (int i = 0; i < kScanRepeats; ++i) {
-        bulkBest = std::min(bulkBest, bulkScannerSeconds(syn, text, kinds));
+        bulkBest = std::min(bulkBest, bulkScannerSeconds(syn, text, kinds, lineRanges));
         scanBest = std::min(scanBest, scannerSeconds(syn, text, lines, &checksum));
     }
 

@@ -2,6 +2,7 @@
 // every start range, each token has a kind that fits its text, and the scan always ends.
 #include "ide/core/syn_general.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -113,17 +114,13 @@ std::vector<std::pair<int, int>> editorLines(const char* text, int len)
     return lines;
 }
 
-struct LineEnds {
-    std::vector<std::pair<int, unsigned>> ends;
-};
-
 // The editor's ways of scanning the text (token by token per line, per line in one go, all
 // lines in one go) give the same kind for every byte and the same range after every line.
 void checkBulkScans(TSynGeneralSyn& syn, const char* text, int len, unsigned range)
 {
     const auto lines = editorLines(text, len);
     std::vector<std::uint8_t> expected(std::size_t(len) + 1, 0xEE);
-    std::vector<std::pair<int, unsigned>> expectedEnds;
+    std::vector<std::uint8_t> expectedEnds;
     syn.RestoreRange(range);
     for (const auto& [start, length] : lines) {
         syn.BeginLine(text + start, length, 0);
@@ -134,7 +131,7 @@ void checkBulkScans(TSynGeneralSyn& syn, const char* text, int len, unsigned ran
         }
         const char last = text[start + length - 1];
         if (last == '\n' || last == '\r')
-            expectedEnds.push_back({start + length, unsigned(syn.CurrentRange())});
+            expectedEnds.push_back(std::uint8_t(syn.CurrentRange()));
         syn.RestoreRange(syn.CurrentRange());
     }
     const unsigned expectedRange = unsigned(syn.CurrentRange());
@@ -148,18 +145,25 @@ void checkBulkScans(TSynGeneralSyn& syn, const char* text, int len, unsigned ran
     check(perLine == expected);
     check(unsigned(syn.CurrentRange()) == expectedRange);
 
+    // The line ranges past the count, and past a short capacity, stay untouched.
     std::vector<std::uint8_t> all(std::size_t(len) + 1, 0xEE);
-    LineEnds ends;
+    std::vector<std::uint8_t> ends(expectedEnds.size() + 17, 0xEE);
     syn.RestoreRange(range);
-    const int count = syn.ScanLinesKinds(text, len, all.data(),
-                                         [](void* context, int offset, std::uint8_t r) {
-                                             static_cast<LineEnds*>(context)->ends.push_back({offset, r});
-                                         },
-                                         &ends);
+    const int count = syn.ScanLinesKinds(text, len, all.data(), ends.data(), int(expectedEnds.size()));
     check(all == expected);
-    check(count == int(ends.ends.size()));
-    check(ends.ends == expectedEnds);
+    check(count == int(expectedEnds.size()));
+    check(std::equal(expectedEnds.begin(), expectedEnds.end(), ends.begin()));
+    check(std::all_of(ends.begin() + count, ends.end(), [](std::uint8_t r) { return r == 0xEE; }));
     check(unsigned(syn.CurrentRange()) == expectedRange);
+
+    const int shortCapacity = count / 2;
+    std::fill(all.begin(), all.end(), 0xEE);
+    std::fill(ends.begin(), ends.end(), 0xEE);
+    syn.RestoreRange(range);
+    check(syn.ScanLinesKinds(text, len, all.data(), ends.data(), shortCapacity) == count);
+    check(all == expected);
+    check(std::equal(expectedEnds.begin(), expectedEnds.begin() + shortCapacity, ends.begin()));
+    check(std::all_of(ends.begin() + shortCapacity, ends.end(), [](std::uint8_t r) { return r == 0xEE; }));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The scanner, case by case: (line, settings, start range) -> tokens with kinds, end range.
 #include "ide/core/syn_general.h"
 #include "ide/core/word_lists.h"
+#include "support/source_fragments.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -278,19 +280,14 @@ TEST(SynScanner, ScanningManyLinesAtOnce)
     const std::string text = "x = 1; /* a\r\nb\nc */ while\r\rd \"s\"\n// e\r\n  f";
     // One letter per kind, as the kinds of the tokens of each line.
     const std::string kinds = "dsOsNYsCCCCss" "Cs" "CCCCsKKKKKs" "s" "IsSSSs" "CCCCss" "ssI";
-    const std::vector<std::pair<int, unsigned>> ends = {{13, 3}, {15, 3}, {26, 4}, {27, 4}, {33, 4}, {39, 4}};
+    const std::vector<std::uint8_t> ends = {3, 3, 4, 4, 4, 4, 0xEE};
     ASSERT_EQ(kinds.size(), text.size());
     const char letters[] = "CIKcdf-NPsSYO";
 
     std::vector<std::uint8_t> out(text.size(), 0xEE);
-    std::vector<std::pair<int, unsigned>> told;
+    std::vector<std::uint8_t> told(7, 0xEE);
     syn.ClearRange();
-    const int count = syn.ScanLinesKinds(text.data(), int(text.size()), out.data(),
-                                         [](void* context, int offset, std::uint8_t range) {
-                                             static_cast<std::vector<std::pair<int, unsigned>>*>(context)
-                                                 ->push_back({offset, range});
-                                         },
-                                         &told);
+    const int count = syn.ScanLinesKinds(text.data(), int(text.size()), out.data(), told.data(), 6);
     std::string got;
     for (std::uint8_t k : out)
         got += k < 13 ? letters[k] : '?';
@@ -306,6 +303,49 @@ TEST(SynScanner, ScanningManyLinesAtOnce)
     syn.ScanLineKinds("a*/b", 4, 0, line.data());
     EXPECT_EQ(line, (std::vector<std::uint8_t>{tkComment, tkComment, tkComment, tkIdentifier}));
     EXPECT_EQ(syn.CurrentRange(), 4u);
+}
+
+// Texts long enough for the scan of many lines at once to take its bulk path (blocks of bytes,
+// identifiers and words of 16 bytes and more, tokens across blocks, comments over lines),
+// under every sort of settings: the same kinds, line-end ranges and end range as the scan line
+// by line, and each line scanned alone gives its part.
+TEST(SynScanner, ManyLinesAtOnceAsLineByLineOnLongTexts)
+{
+    const std::vector<std::pair<const char*, Settings>> settings = {
+        {"language", language()},
+        {"every comment style", withComments({csAnsiStyle, csPasStyle, csCStyle, csAsmStyle})},
+        {"no comment style", withComments({})},
+        {"preprocessor", preprocessor()},
+        {"single quote", singleQuote()},
+        {"four lists", fourLists()},
+    };
+    for (const auto& [name, setting] : settings) {
+        TSynGeneralSyn syn;
+        apply(syn, setting);
+        for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+            const std::string text = testsupport::trickySource(seed, 700 * seed);
+            for (unsigned range : {4u, 3u, 1u, 2u, 0u}) {
+                SCOPED_TRACE(std::string(name) + ", seed " + std::to_string(seed) + ", range " + std::to_string(range));
+                const testsupport::LineByLine expected = testsupport::scanLineByLine(syn, text, range);
+                std::vector<std::uint8_t> kinds(text.size(), 0xEE);
+                std::vector<std::uint8_t> ranges(expected.rangesAfterLineEnds.size() + 16, 0xEE);
+                syn.RestoreRange(range);
+                const int count = syn.ScanLinesKinds(text.data(), int(text.size()), kinds.data(), ranges.data(),
+                                                     int(expected.rangesAfterLineEnds.size()));
+                ASSERT_EQ(kinds, expected.kinds);
+                ASSERT_EQ(count, int(expected.rangesAfterLineEnds.size()));
+                ranges.resize(std::size_t(count) + 16);
+                EXPECT_TRUE(std::equal(expected.rangesAfterLineEnds.begin(), expected.rangesAfterLineEnds.end(), ranges.begin()));
+                EXPECT_EQ(std::count(ranges.begin() + count, ranges.end(), 0xEE), 16) << "written past the capacity";
+                EXPECT_EQ(syn.CurrentRange(), expected.endRange);
+
+                std::fill(kinds.begin(), kinds.end(), 0xEE);
+                syn.RestoreRange(range);
+                syn.ScanLineKinds(text.data(), int(text.size()), 0, kinds.data());
+                EXPECT_EQ(kinds, expected.kinds) << "the text as one line";
+            }
+        }
+    }
 }
 
 TEST(SynScanner, AttributeOfEachKind)

@@ -2,6 +2,7 @@
 // after edits and rule changes, attribute colours, the text area and the word characters.
 #include "ide/core/word_lists.h"
 #include "ide/ui/syn_lexer.h"
+#include "support/source_fragments.h"
 
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
@@ -192,6 +193,39 @@ TEST_F(SynLexerTest, CommentOpenedAtTheTopColoursOnlyTheShownLines)
     editor->viewport()->repaint();
     EXPECT_EQ(lineStyles(*editor, 15000).substr(0, 7), "CCCCCCC");
     EXPECT_EQ(lexer->rangeAfterLine(15000), 3);
+}
+
+// Every byte's style and every line's state, after colouring a whole text and after edits that
+// open and close comments, are those of the scan line by line.
+TEST_F(SynLexerTest, StylesOfEveryByteAsTheScanLineByLine)
+{
+    auto expectLineByLine = [this](const std::string& text) {
+        const testsupport::LineByLine expected = testsupport::scanLineByLine(syn, text, rsUnknown);
+        ASSERT_EQ(editor->SendScintilla(Sci::SCI_GETLENGTH), long(text.size()));
+        for (std::size_t p = 0; p < text.size(); ++p)
+            ASSERT_EQ(editor->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p)), expected.kinds[p])
+                << "byte " << p;
+        for (std::size_t l = 0; l < expected.rangesAfterLineEnds.size(); ++l)
+            ASSERT_EQ(lexer->rangeAfterLine(int(l)), expected.rangesAfterLineEnds[l]) << "line " << l;
+    };
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::string text = testsupport::trickySource(seed, 4000 * seed);
+        setText(*editor, text);
+        colourAll(*editor);
+        expectLineByLine(text);
+
+        // A comment opened near the top, then closed again further down.
+        const std::size_t open = text.size() / 7, close = text.size() / 2;
+        editor->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(open), "/*");
+        text.insert(open, "/*");
+        colourAll(*editor);
+        expectLineByLine(text);
+        editor->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(close), "*/\r\n");
+        text.insert(close, "*/\r\n");
+        colourAll(*editor);
+        expectLineByLine(text);
+    }
 }
 
 TEST_F(SynLexerTest, RuleChangesRecolour)

@@ -4,7 +4,12 @@
 #include "platform/core/error.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // Attributes
@@ -423,9 +428,87 @@ void TSynGeneralSyn::buildSingleTable()
         fSingle[';'] = tkSymbol;
     if (!fComments.contains(csPasStyle))
         fSingle['{'] = tkSymbol;
+
+    // The bulk scan sees three sorts of bytes outside comments: plain bytes, each a whole token
+    // of a kind known from the byte (blanks and line ends, one-character symbols and others,
+    // bytes of 128 and above); identifier bytes; and the few others at which a token starts.
+    bool fits = true;
+    int events = 0, symbols = 0;
+    fEventBytes.fill('/');
+    fSymbolBytes.fill('/');
+    for (int c = 0; c < 256; ++c) {
+        const std::uint8_t r = fDispatch[std::size_t(c)];
+        const std::uint8_t single = c < 128 ? fSingle[std::size_t(c)] : 0;
+        const bool ident = r == rIdentifier || r == rNumeral;
+        if (ident != IdentifierTable[std::size_t(c)] || (ident && (r == rNumeral) != (c <= '9'))
+            || (single && single != tkSymbol && single != tkUnknown))
+            fits = false;
+        const bool blank = r == rSpace || r == rLineFeed || r == rCarriageReturn;
+        if (blank != (c <= 32))
+            fits = false;
+        const bool plain = single || blank || (c >= 128 && r == rOther);
+        if (single == tkSymbol) {
+            if (symbols < int(fSymbolBytes.size()))
+                fSymbolBytes[std::size_t(symbols)] = char(c);
+            ++symbols;
+        }
+        if (!plain && !ident) {
+            if (c >= 128 || events >= int(fEventBytes.size()))
+                fits = false;
+            else
+                fEventBytes[std::size_t(events++)] = char(c);
+        }
+    }
+    if (fDispatch['/'] != rSlash)
+        fits = false;   // the padding must start a token of its own
+    fEventCount = events;
+#if defined(__SSE2__)
+    fBlockScan = fits && symbols <= int(fSymbolBytes.size());
+#else
+    fBlockScan = false;
+#endif
 }
 
 #define SYN_ALWAYS_INLINE [[gnu::always_inline]] inline
+
+namespace {
+
+#if defined(__SSE2__)
+using Vec = __m128i;
+
+SYN_ALWAYS_INLINE Vec load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
+SYN_ALWAYS_INLINE void store16(std::uint8_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), v); }
+SYN_ALWAYS_INLINE Vec bytes(char c) { return _mm_set1_epi8(c); }
+SYN_ALWAYS_INLINE std::uint64_t bitsOf(Vec v) { return std::uint32_t(_mm_movemask_epi8(v)); }
+
+// 0xFF for "0"-"9", "A"-"Z", "_" and "a"-"z", as IdentifierTable. A range test as one signed
+// compare: the range moved to start at -128.
+SYN_ALWAYS_INLINE Vec identifierBytes(Vec v)
+{
+    const Vec letter = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(v, bytes(0x20)), bytes(char(-128 - 'a'))), bytes(-128 + 26));
+    const Vec digit = _mm_cmplt_epi8(_mm_add_epi8(v, bytes(char(-128 - '0'))), bytes(-128 + 10));
+    return _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi8(v, bytes('_')));
+}
+#endif
+
+// The offset of the first of the bytes a, b, c in s[i .. len), len when there is none.
+SYN_ALWAYS_INLINE int findAny(const char* s, int i, int len, char a, char b, char c)
+{
+#if defined(__SSE2__)
+    const Vec va = bytes(a), vb = bytes(b), vc = bytes(c);
+    for (; i + 16 <= len; i += 16) {
+        const Vec v = load16(s + i);
+        const Vec hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+        if (const std::uint64_t m = bitsOf(hit))
+            return i + std::countr_zero(m);
+    }
+#endif
+    while (i < len && s[i] != a && s[i] != b && s[i] != c)
+        ++i;
+    return i;
+}
+
+} // namespace
 
 SYN_ALWAYS_INLINE void TSynGeneralSyn::ensureWordIndex()
 {
@@ -501,13 +584,302 @@ SYN_ALWAYS_INLINE void fillKinds(std::uint8_t* kinds, int from, int to, std::uin
     while (n-- > 0)
         *p++ = kind;
 }
+
+SYN_ALWAYS_INLINE std::uint64_t bitsFrom(int i) { return ~std::uint64_t(0) << i; }
+
+// Whether a word key (see wordHead) holds "0"-"9" alone, 0x10-0x19 in the key, before its zero
+// padding: a key byte from 0x1A up (letters, "_") gets its top bit set by adding 0x66.
+SYN_ALWAYS_INLINE bool digitsOnly(const std::uint64_t* head)
+{
+    return (((head[0] + 0x6666666666666666ull) | (head[1] + 0x6666666666666666ull)) & 0x8080808080808080ull) == 0;
+}
+
+// std::popcount without the library call it is on processors without the instruction.
+SYN_ALWAYS_INLINE int popCount(std::uint64_t x)
+{
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int((x * 0x0101010101010101ull) >> 56);
+}
 } // namespace
+
+#if defined(__SSE2__)
+namespace {
+// The bytes of TSynGeneralSyn's fEventBytes and fSymbolBytes, each in every lane.
+struct ByteSets {
+    Vec events[7];
+    Vec symbols[3];
+    bool more;   // events[4 ..] differ from the first ones
+};
+
+// The view of s[base .. base + 64); s[base + 64] is read too, for a CR LF across the edge.
+SYN_ALWAYS_INLINE void classifyBlock(const char* s, int base, const ByteSets& sets, std::uint64_t& ident,
+                                     std::uint64_t& events, std::uint64_t& ends)
+{
+    std::uint64_t id = 0, ev = 0, cr = 0, lf = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Vec v = load16(s + base + 16 * k);
+        Vec e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, sets.events[0]), _mm_cmpeq_epi8(v, sets.events[1])),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, sets.events[2]), _mm_cmpeq_epi8(v, sets.events[3])));
+        if (sets.more) [[unlikely]]
+            e = _mm_or_si128(e, _mm_or_si128(_mm_cmpeq_epi8(v, sets.events[4]),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, sets.events[5]), _mm_cmpeq_epi8(v, sets.events[6]))));
+        id |= bitsOf(identifierBytes(v)) << (16 * k);
+        ev |= bitsOf(e) << (16 * k);
+        cr |= bitsOf(_mm_cmpeq_epi8(v, bytes('\r'))) << (16 * k);
+        lf |= bitsOf(_mm_cmpeq_epi8(v, bytes('\n'))) << (16 * k);
+    }
+    // An identifier byte starts a token where the byte before it is none.
+    const std::uint64_t before = base > 0 && IdentifierTable[std::uint8_t(s[base - 1])] ? 1 : 0;
+    const std::uint64_t lfAfter = (lf >> 1) | (std::uint64_t(s[base + 64] == '\n') << 63);
+    ident = id;
+    events = ev | (id & ~((id << 1) | before));
+    ends = lf | (cr & ~lfAfter);
+}
+
+// The kinds of s[i .. i + 16) where those are plain bytes: blanks, symbols, others.
+SYN_ALWAYS_INLINE void storePlainKinds(const char* s, int i, std::uint8_t* kinds, const ByteSets& sets)
+{
+    const Vec v = load16(s + i);
+    const Vec blank = _mm_cmpeq_epi8(_mm_min_epu8(v, bytes(32)), v);
+    const Vec symbol = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, sets.symbols[0]), _mm_cmpeq_epi8(v, sets.symbols[1])),
+                                    _mm_cmpeq_epi8(v, sets.symbols[2]));
+    // 12 (tkUnknown), 3 less for a blank, 1 less (all bits set) for a symbol.
+    static_assert(tkUnknown - tkSpace == 3 && tkUnknown - tkSymbol == 1);
+    const Vec k = _mm_add_epi8(_mm_add_epi8(bytes(char(tkUnknown)), _mm_and_si128(blank, bytes(-3))), symbol);
+    store16(kinds + i, k);
+}
+} // namespace
+
+namespace {
+// Every byte of row k is k: a kind in all 16 lanes in one load.
+struct KindRows {
+    alignas(16) std::uint8_t row[16][16];
+};
+constexpr KindRows buildKindRows()
+{
+    KindRows t{};
+    for (int k = 0; k < 16; ++k)
+        for (int i = 0; i < 16; ++i)
+            t.row[k][i] = std::uint8_t(k);
+    return t;
+}
+constexpr KindRows kKindRows = buildKindRows();
+
+SYN_ALWAYS_INLINE Vec kindRow(std::uint8_t kind) { return _mm_load_si128(reinterpret_cast<const Vec*>(kKindRows.row[kind & 15])); }
+
+// Sets kinds[from .. to) to kind, which is below 16; may set up to 15 bytes further (short of len).
+SYN_ALWAYS_INLINE void fillKindRow(std::uint8_t* kinds, int from, int to, std::uint8_t kind, int len)
+{
+    const Vec v = kindRow(kind);
+    for (; from < to && from + 16 <= len; from += 16)
+        store16(kinds + from, v);
+    if (from < to)
+        fillKinds(kinds, from, to, kind);
+}
+} // namespace
+
+// The end of an identifier that starts at start and runs past the bulk scan's window.
+[[gnu::noinline]] int TSynGeneralSyn::identifierEnd(const char* s, int len, int start)
+{
+    int end = start + 1;
+    for (; end + 16 <= len; end += 16)
+        if (const std::uint64_t stop = ~bitsOf(identifierBytes(load16(s + end))) & 0xFFFF)
+            return end + std::countr_zero(stop);
+    while (end < len && IdentifierTable[std::uint8_t(s[end])])
+        ++end;
+    return end;
+}
+
+[[gnu::noinline]] void TSynGeneralSyn::scanToken(Cursor& c) const
+{
+    nextToken(c);
+}
+
+namespace {
+// Tells the line ends of the bits, all outside comments, where the range after each is "no
+// comment open"; gives the count of line ends so far.
+template <bool toldLineEnds>
+SYN_ALWAYS_INLINE int tellLineEnds(std::uint8_t* lineRanges, int capacity, int lines, std::uint64_t ends)
+{
+    const int n = popCount(ends);
+    if constexpr (toldLineEnds) {
+        if (lines + 64 <= capacity) [[likely]] {
+            store16(lineRanges + lines, kindRow(rsUnknown));
+            if (n > 16) [[unlikely]]
+                fillKindRow(lineRanges, lines + 16, lines + n, rsUnknown, capacity);
+        } else {
+            fillKindRow(lineRanges, std::min(lines, capacity), std::min(lines + n, capacity), rsUnknown, capacity);
+        }
+    }
+    return lines + n;
+}
+
+// classifyBlock for the block at next when it starts at lastBase or before; past that, all
+// identifier bytes (so that an identifier running into it goes the long way) and nothing else.
+SYN_ALWAYS_INLINE void classifyNextBlock(const char* s, int next, int lastBase, const ByteSets& sets,
+                                         std::uint64_t& ident, std::uint64_t& events, std::uint64_t& ends)
+{
+    if (next <= lastBase) {
+        classifyBlock(s, next, sets, ident, events, ends);
+    } else {
+        ident = ~std::uint64_t(0);
+        events = ends = 0;
+    }
+}
+} // namespace
+
+// The bulk of ScanLinesKinds outside comments, 64 bytes classified at a time, the next 64 too.
+// Plain bytes between the tokens that need scanning take their kinds 16 at a time, and the
+// line ends among them are counted by their bits; identifiers end at the first bit clear in the
+// identifier bits. Kinds are written in text order, each write starting where the one before
+// ended right, so what a write sets past its token's end is set again later. Comments that run
+// over lines go token by token. Stops at a token boundary short of the text's end, where the
+// token loop goes on.
+template <bool toldLineEnds>
+int TSynGeneralSyn::scanKindsBlocks(Cursor& cursor, std::uint8_t* kinds, std::uint8_t* lineRanges, int capacity) const
+{
+    // Everything the loop reads of the highlighter and the cursor in locals, which the kinds
+    // written cannot alias.
+    const char* const s = cursor.s;
+    const int len = cursor.len;
+    int run = cursor.run;
+    std::uint8_t range = cursor.range;
+    const WordTable words = wordTable();
+    // A block starting at lastBase or before leaves 16 bytes to read behind any byte of it.
+    const int lastBase = len - 64 - 16;
+    ByteSets sets;
+    for (int j = 0; j < 7; ++j)
+        sets.events[j] = bytes(fEventBytes[std::size_t(j)]);
+    for (int j = 0; j < 3; ++j)
+        sets.symbols[j] = bytes(fSymbolBytes[std::size_t(j)]);
+    sets.more = fEventCount > 4;
+    int lines = 0;
+    auto stop = [&] {
+        cursor.run = run;
+        cursor.range = range;
+        cursor.kind = tkNull;
+        return lines;
+    };
+    for (;;) {
+        while (range != rsUnknown) {
+            // Inside a comment: its text up to the line end, or the line end.
+            if (run >= len)
+                return stop();
+            Cursor t{s, len, run, range, tkNull};
+            nextToken(t);
+            fillKindRow(kinds, run, t.run, t.kind, len);
+            if (s[run] == '\n' || s[run] == '\r') {
+                if constexpr (toldLineEnds) {
+                    if (lines < capacity)
+                        lineRanges[lines] = t.range;
+                }
+                ++lines;
+            }
+            run = t.run;
+            range = t.range;
+        }
+        int base = run & ~63;
+        if (base > lastBase)
+            return stop();
+        Block b, n;
+        classifyBlock(s, base, sets, b.ident, b.events, b.ends);
+        classifyNextBlock(s, base + 64, lastBase, sets, n.ident, n.events, n.ends);
+        for (;;) {
+            // The tokens of this block from run on; run may be in the block before, behind
+            // plain bytes whose kinds the next store gives.
+            const int from = std::max(run - base, 0);
+            lines = tellLineEnds<toldLineEnds>(lineRanges, capacity, lines, b.ends & bitsFrom(from));
+            // An identifier byte at run starts a token too (a number may end just before it).
+            std::uint64_t ev = (b.events | (b.ident & (std::uint64_t(1) << from))) & bitsFrom(from);
+            while (ev) {
+                const int off = std::countr_zero(ev);
+                const int start = base + off;
+                ev &= ev - 1;
+                storePlainKinds(s, run, kinds, sets);
+                for (int q = run + 16; q < start; q += 16) [[unlikely]]
+                    storePlainKinds(s, q, kinds, sets);
+                if ((b.ident >> off) & 1) [[likely]] {
+                    // A run of identifier bytes: the identifier bits of this block and the next
+                    // from start on. One that runs past this block leaves no token start behind
+                    // it here.
+                    const std::uint64_t clear = (~b.ident >> off) | ((~n.ident << 1) << (63 - off));
+                    const int length = std::countr_zero(clear | (std::uint64_t(1) << 63));
+                    if (length <= 16) [[likely]] {
+                        // An identifier ("A"-"Z", "_" or "a"-"z" first) or a number of digits
+                        // alone, told apart without a branch; other numbers go the long way.
+                        std::uint64_t head[2];
+                        const WordSlot& slot = shortWordSlot(words, s + start, length, true, head);
+                        const bool number = s[start] <= '9';
+                        if (number && !(digitsOnly(head) && s[start + length] != '.')) [[unlikely]]
+                            goto numeral;
+                        store16(kinds + start, _mm_load_si128(reinterpret_cast<const Vec*>(
+                                                   number ? kKindRows.row[tkNumber] : slot.kinds)));
+                        run = start + length;
+                        continue;
+                    }
+                    if (s[start] > '9') {
+                        const int end = length < 63 ? start + length : identifierEnd(s, len, start);
+                        fillKindRow(kinds, start, end, classifyIdentifier(s + start, end - start, true), len);
+                        run = end;
+                        if (run >= base + 128)
+                            goto nextBlock;
+                        continue;
+                    }
+                numeral:
+                    Cursor t{s, len, start, rsUnknown, tkNull};
+                    ScanNumeral(t);
+                    fillKindRow(kinds, start, t.run, t.kind, len);
+                    run = t.run;
+                } else {
+                    Cursor t{s, len, start, rsUnknown, tkNull};
+                    scanToken(t);
+                    fillKindRow(kinds, start, t.run, t.kind, len);
+                    run = t.run;
+                    range = t.range;
+                    if (range != rsUnknown) [[unlikely]] {
+                        // A comment open at the line end: its line ends are told token by token.
+                        if (run < base + 64)
+                            lines -= popCount(b.ends & bitsFrom(run - base));
+                        goto nextBlock;
+                    }
+                }
+                if (run >= base + 128) [[unlikely]]
+                    goto nextBlock;
+                // The token starts still ahead, and an identifier right behind a number.
+                const std::uint64_t ahead = run - base < 64 ? bitsFrom(run - base) : 0;
+                ev = (ev & ahead) | (b.ident & ahead & ~(ahead << 1));
+            }
+            base += 64;
+            if (base > lastBase) {
+                // The line ends of this block are told: the token loop goes on behind it.
+                if (run < base) {
+                    for (int q = run; q < base; q += 16)
+                        storePlainKinds(s, q, kinds, sets);
+                    run = base;
+                }
+                return stop();
+            }
+            b = n;
+            classifyNextBlock(s, base + 64, lastBase, sets, n.ident, n.events, n.ends);
+        }
+    nextBlock:;
+    }
+}
+#else
+template <bool toldLineEnds>
+int TSynGeneralSyn::scanKindsBlocks(Cursor&, std::uint8_t*, std::uint8_t*, int) const
+{
+    return 0;
+}
+#endif
 
 // The token loop of ScanLineKinds and ScanLinesKinds.
 template <bool toldLineEnds>
-SYN_ALWAYS_INLINE int TSynGeneralSyn::scanKinds(Cursor& c, std::uint8_t* kinds, LineEndFn lineEnd, void* context) const
+SYN_ALWAYS_INLINE int TSynGeneralSyn::scanKinds(Cursor& c, std::uint8_t* kinds, std::uint8_t* lineRanges, int capacity) const
 {
-    int lines = 0;
+    int lines = fBlockScan ? scanKindsBlocks<toldLineEnds>(c, kinds, lineRanges, capacity) : 0;
     for (;;) {
         const int start = c.run;
         if (c.range == rsUnknown && start < c.len) {
@@ -537,8 +909,9 @@ SYN_ALWAYS_INLINE int TSynGeneralSyn::scanKinds(Cursor& c, std::uint8_t* kinds, 
         if constexpr (toldLineEnds) {
             const char first = c.s[start];
             if (first == '\n' || first == '\r') {
+                if (lines < capacity)
+                    lineRanges[lines] = c.range;
                 ++lines;
-                lineEnd(context, c.run, c.range);
             }
         }
     }
@@ -549,7 +922,7 @@ void TSynGeneralSyn::ScanLineKinds(const char* text, int length, int lineIndex, 
 {
     ensureWordIndex();
     Cursor c{text ? text : "", text && length > 0 ? length : 0, 0, fRange, tkNull};
-    scanKinds<false>(c, kinds, nullptr, nullptr);
+    scanKinds<false>(c, kinds, nullptr, 0);
     fLine = c.s;
     fLen = c.len;
     fLineNumber = lineIndex;
@@ -561,12 +934,12 @@ void TSynGeneralSyn::ScanLineKinds(const char* text, int length, int lineIndex, 
 // A line end is always a token of its own (CR LF, LF or CR, from ScanCarriageReturn,
 // ScanLineFeed or a comment continuation) and no other token runs over one, so scanning several
 // lines as one text gives the tokens that scanning them one by one gives.
-int TSynGeneralSyn::ScanLinesKinds(const char* text, int length, std::uint8_t* kinds, LineEndFn lineEnd,
-                                   void* context)
+int TSynGeneralSyn::ScanLinesKinds(const char* text, int length, std::uint8_t* kinds, std::uint8_t* lineRanges,
+                                   int capacity)
 {
     ensureWordIndex();
     Cursor c{text ? text : "", text && length > 0 ? length : 0, 0, fRange, tkNull};
-    const int lines = scanKinds<true>(c, kinds, lineEnd, context);
+    const int lines = scanKinds<true>(c, kinds, lineRanges, lineRanges ? std::max(capacity, 0) : 0);
     fLine = c.s;
     fLen = c.len;
     fTokenPos = fRun = c.run;
@@ -584,8 +957,7 @@ SYN_ALWAYS_INLINE bool atEnd(const char* s, int len, int i)
 
 SYN_ALWAYS_INLINE void TSynGeneralSyn::toLineEnd(Cursor& c) const
 {
-    while (!atEnd(c.s, c.len, c.run))
-        ++c.run;
+    c.run = findAny(c.s, c.run, c.len, '\n', '\r', '\n');
 }
 
 // Runs a comment up to and including the closer (one or two characters; closer2 0 for one),
@@ -596,18 +968,19 @@ SYN_ALWAYS_INLINE void TSynGeneralSyn::commentTo(Cursor& c, char closer1, char c
     c.range = openRange;
     const char* s = c.s;
     int run = c.run;
-    while (!atEnd(s, c.len, run)) {
-        if (s[run] == closer1) {
-            if (!closer2) {
-                c.run = run + 1;
-                c.range = rsUnknown;
-                return;
-            }
-            if (run + 1 < c.len && s[run + 1] == closer2) {
-                c.run = run + 2;
-                c.range = rsUnknown;
-                return;
-            }
+    for (;;) {
+        run = findAny(s, run, c.len, '\n', '\r', closer1);
+        if (atEnd(s, c.len, run))
+            break;
+        if (!closer2) {
+            c.run = run + 1;
+            c.range = rsUnknown;
+            return;
+        }
+        if (run + 1 < c.len && s[run + 1] == closer2) {
+            c.run = run + 2;
+            c.range = rsUnknown;
+            return;
         }
         ++run;
     }
@@ -743,17 +1116,13 @@ SYN_ALWAYS_INLINE void TSynGeneralSyn::ScanSemicolon(Cursor& c) const
 
 SYN_ALWAYS_INLINE void TSynGeneralSyn::ScanIdentifier(Cursor& c) const
 {
-    // The token's upper-case hash is taken on the way, for the word lookup.
     const char* s = c.s;
     const int start = c.run;
-    std::uint32_t h = TSynWordList::hashStart;
-    int run = start;
-    do {
-        h = TSynWordList::hashStep(h, UpperTable[std::uint8_t(s[run])]);
+    int run = start + 1;
+    while (run < c.len && IdentifierTable[std::uint8_t(s[run])])
         ++run;
-    } while (run < c.len && IdentifierTable[std::uint8_t(s[run])]);
     c.run = run;
-    c.kind = classifyIdentifier(s + start, run - start, h);
+    c.kind = classifyIdentifier(s + start, run - start, start + 16 <= c.len);
 }
 
 SYN_ALWAYS_INLINE void TSynGeneralSyn::ScanBrace(Cursor& c) const
@@ -774,9 +1143,8 @@ SYN_ALWAYS_INLINE void TSynGeneralSyn::ScanQuoted(Cursor& c) const
     int run = c.run + 1;
     if (run + 1 < c.len && s[run] == d && s[run + 1] == d)
         run += 2;
-    while (!atEnd(s, c.len, run) && s[run] != d)
-        ++run;
-    if (!atEnd(s, c.len, run))
+    run = findAny(s, run, c.len, d, '\n', '\r');
+    if (run < c.len && s[run] == d)
         ++run;
     c.run = run;
 }
@@ -831,61 +1199,193 @@ SYN_ALWAYS_INLINE void TSynGeneralSyn::ContinueCComment(Cursor& c) const { SYN_C
 // ---------------------------------------------------------------------------------------------
 // Identifier classification
 
+namespace {
+
+// A word's key: its first min(len, 16) bytes with bit 5 cleared, zero-padded to 16, as two
+// words. For identifier bytes that is their upper case ("0"-"9" go to 0x10-0x19), so equal keys
+// are equal words but for the case of "a"-"z".
+constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
+struct HeadMasks {
+    std::uint64_t m[17][2];
+};
+constexpr HeadMasks buildHeadMasks()
+{
+    HeadMasks t{};
+    for (int n = 0; n <= 16; ++n) {
+        t.m[n][0] = kFold & (n >= 8 ? ~0ull : (1ull << (8 * n)) - 1);
+        t.m[n][1] = kFold & (n >= 16 ? ~0ull : n <= 8 ? 0 : (1ull << (8 * (n - 8))) - 1);
+    }
+    return t;
+}
+constexpr HeadMasks kHeadMasks = buildHeadMasks();
+
+// The key of the identifier p[0 .. len), len at most 16; with readAhead, p[0 .. 16) may be read.
+SYN_ALWAYS_INLINE void wordHead(const char* p, int len, bool readAhead, std::uint64_t* head)
+{
+    if (readAhead && std::endian::native == std::endian::little) {
+        std::memcpy(head, p, 16);
+        head[0] &= kHeadMasks.m[len][0];
+        head[1] &= kHeadMasks.m[len][1];
+    } else {
+        char buffer[16] = {};
+        std::memcpy(buffer, p, std::size_t(len));
+        std::memcpy(head, buffer, 16);
+        head[0] &= kFold;
+        head[1] &= kFold;
+    }
+}
+
+// A key's two slots in a table of 2^bits slots (bits at most 32), from one product.
+SYN_ALWAYS_INLINE std::uint64_t headHash(const std::uint64_t* head)
+{
+    return (head[0] * 0x9E3779B97F4A7C15ull) ^ (head[1] * 0xD6E8FEB86659FD93ull);
+}
+SYN_ALWAYS_INLINE std::uint32_t firstSlot(std::uint64_t hash, int bits) { return std::uint32_t(hash >> (64 - bits)); }
+SYN_ALWAYS_INLINE std::uint32_t secondSlot(std::uint64_t hash, int bits)
+{
+    return std::uint32_t(hash >> (64 - 2 * bits)) & ((std::uint32_t(1) << bits) - 1);
+}
+
+// Only words of "0"-"9", "A"-"Z" and "_" can equal an identifier in upper case.
+bool canMatchIdentifier(const std::string& w)
+{
+    for (char ch : w)
+        if (!IdentifierTable[std::uint8_t(ch)] || (ch >= 'a' && ch <= 'z'))
+            return false;
+    return !w.empty();
+}
+
+// Byte-wise order of a word and an identifier in upper case.
+int compareUpper(const std::string& word, const char* p, int len)
+{
+    const std::size_t n = std::min(word.size(), std::size_t(len));
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t a = std::uint8_t(word[i]), b = std::uint8_t(UpperTable[std::uint8_t(p[i])]);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return word.size() < std::size_t(len) ? -1 : word.size() > std::size_t(len) ? 1 : 0;
+}
+
+} // namespace
+
+// Puts the word in one of its slots, moving others to their other slot; false when the moves
+// go round in circles (the table is then built again, larger).
+bool TSynGeneralSyn::placeWord(const WordSlot& slot)
+{
+    WordSlot moving = slot;
+    std::uint32_t i = firstSlot(headHash(moving.head), fWordBits);
+    for (int moves = 0; moves < 500; ++moves) {
+        std::swap(moving, fWordIndex[i]);
+        if (!moving.head[0])
+            return true;
+        const std::uint64_t hash = headHash(moving.head);
+        const std::uint32_t first = firstSlot(hash, fWordBits);
+        i = i == first ? secondSlot(hash, fWordBits) : first;
+    }
+    return false;
+}
+
 void TSynGeneralSyn::rebuildWordIndex()
 {
     fIndexedVersions = {fKeyWords.version(), fConstPreDefWords.version(), fDatPreDefWords.version(),
                         fPreDefFuncs.version()};
     fWordIndexBuilt = true;
-    const std::size_t total = fKeyWords.size() + fConstPreDefWords.size() + fDatPreDefWords.size() + fPreDefFuncs.size();
-    std::size_t size = 16;
-    while (size < total * 4)
-        size *= 2;
-    fWordIndex.assign(size, WordSlot{0, 0, nullptr, 0});
-    fWordMask = std::uint32_t(size - 1);
-    fWordLengths = 0;
     const std::pair<const TSynWordList*, std::uint8_t> lists[] = {
         {&fKeyWords, tkKey}, {&fConstPreDefWords, tkConstPreDef}, {&fDatPreDefWords, tkDatPreDef}, {&fPreDefFuncs, tkPreDefFunc}};
-    for (const auto& [list, kind] : lists) {
-        for (const std::string& w : *list) {
-            if (w.empty())
-                continue;   // no identifier is empty
-            const std::uint32_t h = TSynWordList::hashWord(w);
-            std::uint32_t i = h & fWordMask;
-            bool present = false;
-            while (fWordIndex[i].kind) {
-                const WordSlot& slot = fWordIndex[i];
-                if (slot.hash == h && slot.len == w.size() && std::memcmp(slot.word, w.data(), w.size()) == 0) {
-                    present = true;   // an earlier list has it: the first list wins
-                    break;
-                }
-                i = (i + 1) & fWordMask;
-            }
-            if (!present) {
-                fWordIndex[i] = WordSlot{h, std::uint32_t(w.size()), w.data(), kind};
-                fWordLengths |= std::uint64_t(1) << lengthBit(w.size());
+    // Each word once, with the kind of the first list that has it.
+    std::vector<std::pair<const std::string*, std::uint8_t>> words;
+    for (const auto& [list, kind] : lists)
+        for (const std::string& w : *list)
+            if (canMatchIdentifier(w))
+                words.push_back({&w, kind});
+    std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    words.erase(std::unique(words.begin(), words.end(), [](const auto& a, const auto& b) { return *a.first == *b.first; }),
+                words.end());
+
+    fLongWords.clear();
+    std::size_t shortWords = 0;
+    for (const auto& [w, kind] : words) {
+        if (w->size() > 16)
+            fLongWords.push_back({w, kind});
+        else
+            ++shortWords;
+    }
+    // Mostly empty, so that a word seldom has to move for another.
+    int bits = 6;
+    while ((std::size_t(1) << bits) < shortWords * 8)
+        ++bits;
+    const auto slotOf = [](std::uint64_t h0, std::uint64_t h1, std::uint8_t kind) {
+        WordSlot slot{{h0, h1}, {}};
+        std::fill(std::begin(slot.kinds), std::end(slot.kinds), kind);
+        return slot;
+    };
+    for (;; ++bits) {
+        fWordBits = bits;
+        const std::size_t size = std::size_t(1) << bits;
+        fWordIndex.assign(size + 1, slotOf(0, 0, tkIdentifier));
+        // The slot past the table: a key no identifier has.
+        fWordIndex[size] = slotOf(~0ull, ~0ull, tkIdentifier);
+        bool placed = true;
+        for (const auto& [w, kind] : words) {
+            if (w->size() > 16)
+                continue;
+            std::uint64_t head[2];
+            wordHead(w->data(), int(w->size()), false, head);
+            if (!placeWord(slotOf(head[0], head[1], kind))) {
+                placed = false;
+                break;
             }
         }
+        if (placed)
+            break;
+    }
+    // Which first slots have a word of theirs in its second slot.
+    fWordMoved.assign(fWordIndex.size(), 0);
+    for (std::uint32_t i = 0; i + 1 < fWordIndex.size(); ++i) {
+        if (!fWordIndex[i].head[0])
+            continue;
+        const std::uint32_t first = firstSlot(headHash(fWordIndex[i].head), fWordBits);
+        if (first != i)
+            fWordMoved[first] = 1;
     }
 }
 
-SYN_ALWAYS_INLINE std::uint8_t TSynGeneralSyn::classifyIdentifier(const char* p, int len, std::uint32_t h) const
+TSynGeneralSyn::WordTable TSynGeneralSyn::wordTable() const
 {
-    if (!((fWordLengths >> lengthBit(std::size_t(len))) & 1u))
-        return tkIdentifier;
-    std::uint32_t i = h & fWordMask;
-    for (;;) {
-        const WordSlot& slot = fWordIndex[i];
-        if (!slot.kind)
-            return tkIdentifier;
-        if (slot.hash == h && slot.len == std::uint32_t(len)) {
-            int k = 0;
-            while (k < len && slot.word[k] == UpperTable[std::uint8_t(p[k])])
-                ++k;
-            if (k == len)
-                return slot.kind;
-        }
-        i = (i + 1) & fWordMask;
+    return {fWordIndex.data(), fWordMoved.data(), 64 - fWordBits, 64 - 2 * fWordBits, (std::uint32_t(1) << fWordBits) - 1};
+}
+
+SYN_ALWAYS_INLINE const TSynGeneralSyn::WordSlot& TSynGeneralSyn::shortWordSlot(const WordTable& table, const char* p,
+                                                                               int len, bool readAhead, std::uint64_t* head)
+{
+    wordHead(p, len, readAhead, head);
+    const std::uint64_t hash = headHash(head);
+    const std::uint32_t a = std::uint32_t(hash >> table.firstShift);
+    // Mostly the first slot tells: it holds the word, or no word of that first slot was moved
+    // to its second one. The slot is picked without a branch (found or not follows no pattern);
+    // none: the slot past the table.
+    const std::uint32_t none = table.mask + 1;
+    const bool inA = ((table.entries[a].head[0] ^ head[0]) | (table.entries[a].head[1] ^ head[1])) == 0;
+    if (!inA && table.moved[a]) [[unlikely]] {
+        const std::uint32_t b = std::uint32_t(hash >> table.secondShift) & table.mask;
+        const bool inB = ((table.entries[b].head[0] ^ head[0]) | (table.entries[b].head[1] ^ head[1])) == 0;
+        return table.entries[inB ? b : none];
     }
+    return table.entries[inA ? a : none];
+}
+
+SYN_ALWAYS_INLINE std::uint8_t TSynGeneralSyn::classifyIdentifier(const char* p, int len, bool readAhead) const
+{
+    std::uint64_t head[2];
+    return len <= 16 ? shortWordSlot(wordTable(), p, len, readAhead, head).kinds[0] : longWordKind(p, len);
+}
+
+std::uint8_t TSynGeneralSyn::longWordKind(const char* p, int len) const
+{
+    const auto it = std::lower_bound(fLongWords.begin(), fLongWords.end(), len,
+                                     [p](const LongWord& w, int n) { return compareUpper(*w.word, p, n) < 0; });
+    return it != fLongWords.end() && compareUpper(*it->word, p, len) == 0 ? it->kind : std::uint8_t(tkIdentifier);
 }
 
 #undef SYN_ALWAYS_INLINE

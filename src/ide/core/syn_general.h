@@ -335,10 +335,10 @@ public:
     // kinds[0 .. length). The range afterwards is as after the line's last token.
     void ScanLineKinds(const char* text, int length, int lineIndex, std::uint8_t* kinds);
     // The same over several whole lines at once (line ends CR LF, LF or CR included), as line
-    // after line with the range kept between them: after each line end, lineEnd is told the
-    // offset just behind it and the range there. Gives the number of line ends.
-    using LineEndFn = void (*)(void* context, int offset, std::uint8_t range);
-    int ScanLinesKinds(const char* text, int length, std::uint8_t* kinds, LineEndFn lineEnd, void* context);
+    // after line with the range kept between them: lineRanges[i] is the range after the i-th
+    // line end, for the first `capacity` line ends (entries up to lineRanges[capacity - 1] may
+    // be written). Gives the number of line ends.
+    int ScanLinesKinds(const char* text, int length, std::uint8_t* kinds, std::uint8_t* lineRanges, int capacity);
 
     // Loads KeyWords and the attributes from the key; false when the key cannot be opened
     // (nothing changes then). Stores KeyWords and the attributes; false when a write fails.
@@ -363,13 +363,26 @@ private:
         std::uint8_t range;
         std::uint8_t kind;
     };
-    // One word of the four lists, for the identifier classification: an open-addressing table
-    // that gives exactly what the four lookups in list order give.
+    // The words of the four lists, for the identifier classification, giving exactly what the
+    // four lookups in list order give. A word of up to 16 bytes sits in one of its two slots of
+    // a cuckoo table, found by its bytes zero-padded to 16 (no identifier holds a NUL); a slot
+    // holds its kind 16 times over, as the kinds of the word's bytes, and the slot past the
+    // table those of an identifier. The longer words are in a sorted list.
     struct WordSlot {
-        std::uint32_t hash;
-        std::uint32_t len;
-        const char* word;
-        std::uint8_t kind;   // 0: empty slot
+        std::uint64_t head[2];
+        alignas(16) std::uint8_t kinds[16];
+    };
+    struct LongWord {
+        const std::string* word;
+        std::uint8_t kind;
+    };
+    // The bulk scan's view of 64 bytes: a bit per identifier byte, a bit per byte at which a
+    // token starts whose kinds the plain bytes' kinds do not give, and a bit at the last byte of
+    // each line end.
+    struct Block {
+        std::uint64_t ident;
+        std::uint64_t events;
+        std::uint64_t ends;
     };
 
     TSynHighlighterAttributes* addAttribute(const char* name, TFontStyles style = {});
@@ -379,11 +392,29 @@ private:
     void setWordList(TSynWordList& list, std::vector<std::string>& words);
     void ensureWordIndex();
     void rebuildWordIndex();
-    std::uint8_t classifyIdentifier(const char* p, int len, std::uint32_t upperHash) const;
+    // The kind of the identifier p[0 .. len); bytes up to p[16] may be read when readAhead.
+    std::uint8_t classifyIdentifier(const char* p, int len, bool readAhead) const;
+    // Where to find a key's slots in a table of 2^bits slots.
+    struct WordTable {
+        const WordSlot* entries;
+        const std::uint8_t* moved;
+        int firstShift;
+        int secondShift;
+        std::uint32_t mask;
+    };
+    WordTable wordTable() const;
+    static const WordSlot& shortWordSlot(const WordTable& table, const char* p, int len, bool readAhead,
+                                         std::uint64_t* head);
+    std::uint8_t longWordKind(const char* p, int len) const;
+    bool placeWord(const WordSlot& slot);
 
     void nextToken(Cursor& c) const;
+    void scanToken(Cursor& c) const;
+    static int identifierEnd(const char* s, int len, int start);
     template <bool toldLineEnds>
-    int scanKinds(Cursor& c, std::uint8_t* kinds, LineEndFn lineEnd, void* context) const;
+    int scanKinds(Cursor& c, std::uint8_t* kinds, std::uint8_t* lineRanges, int capacity) const;
+    template <bool toldLineEnds>
+    int scanKindsBlocks(Cursor& c, std::uint8_t* kinds, std::uint8_t* lineRanges, int capacity) const;
     void toLineEnd(Cursor& c) const;
     void commentTo(Cursor& c, char closer1, char closer2, std::uint8_t openRange) const;
     void ScanLineEnd(Cursor& c) const;
@@ -409,6 +440,13 @@ private:
     int fLen = 0;
     std::array<std::uint8_t, 256> fDispatch{};
     std::array<std::uint8_t, 256> fSingle{};
+    // For the bulk scan: the bytes other than identifier bytes at which such a token starts,
+    // the one-character symbols (both padded with "/", which always starts one), and whether
+    // the tables fit that view.
+    std::array<char, 7> fEventBytes{};
+    int fEventCount = 0;
+    std::array<char, 3> fSymbolBytes{};
+    bool fBlockScan = false;
     int fRun = 0;
     int fTokenPos = 0;
     std::uint8_t fTokenID = tkNull;
@@ -433,8 +471,9 @@ private:
     TSynWordList fDatPreDefWords;
     TSynWordList fPreDefFuncs;
     std::vector<WordSlot> fWordIndex;
-    std::uint32_t fWordMask = 0;
-    std::uint64_t fWordLengths = 0;
+    std::vector<std::uint8_t> fWordMoved;   // per slot: a word of this first slot sits in its second
+    std::vector<LongWord> fLongWords;
+    int fWordBits = 6;
     std::array<std::uint64_t, 4> fIndexedVersions{};
     bool fWordIndexBuilt = false;
     CommentStyles fComments;

@@ -289,20 +289,23 @@ void SynLexer::styleText(int start, int end)
     const char* text = reinterpret_cast<const char*>(
         send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
 
-    // All lines of the range in one scan; each line end records the range there.
-    struct Progress {
-        SynLexer* self;
-        long line;
-    } progress{this, line};
+    // All lines of the range in one scan, which gives the range after each line end.
+    const long rangeLines = lastLine - line + 1;
+    if (lineRanges_.size() < std::size_t(rangeLines))
+        lineRanges_.resize(std::size_t(rangeLines));
     syn_->RestoreRange(std::uintptr_t(range));
-    syn_->ScanLinesKinds(text, int(to - from), reinterpret_cast<std::uint8_t*>(styles_.data()),
-                         [](void* context, int, std::uint8_t lineRange) {
-                             auto* p = static_cast<Progress*>(context);
-                             p->self->recordRange(p->line, lineRange);
-                             ++p->line;
-                         },
-                         &progress);
-    line = progress.line;
+    const int ends = syn_->ScanLinesKinds(text, int(to - from), reinterpret_cast<std::uint8_t*>(styles_.data()),
+                                          lineRanges_.data(), int(rangeLines));
+    const long first = line;
+    const long endLine = first + std::min<long>(ends, rangeLines);
+    for (; line < endLine && line < statedLines_; ++line)
+        recordRange(line, lineRanges_[std::size_t(line - first)]);
+    // Further down no line has a state yet: only lines that end inside a comment get one.
+    for (; line < endLine; ++line) {
+        const std::uint8_t lineRange = lineRanges_[std::size_t(line - first)];
+        if (lineRange != rsUnknown)
+            recordRange(line, lineRange);
+    }
     if (line < lineCount && send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)) < to) {
         // The last line of the document, without a line end.
         recordRange(line, normalRange(long(syn_->CurrentRange())));

@@ -96,6 +96,7 @@ private:
     QColor editorInk_ = Qt::black;
     QByteArray wordChars_;
     std::vector<char> styles_;
+    std::vector<std::uint8_t> lineRanges_;
     long statedLines_ = 0;   // SCI_GETMAXLINESTATE while a range is coloured
     // Direct access to the editor's message function (set when an editor is attached).
     using DirectFunction = long (*)(long, unsigned int, unsigned long, long);
