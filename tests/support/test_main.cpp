@@ -7,6 +7,14 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+// Under AddressSanitizer the tests check memory errors, not leaks: the ctest property meant to say
+// so never reached the tests (the list of properties splits at its ";"), and the leak check at exit
+// crashed while reading a thread's dynamic TLS blocks after three of the settings window's tests.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
