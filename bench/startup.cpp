@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -98,12 +100,22 @@ int main(int argc, char** argv)
         f.write("[config]\r\nruta_tarqo=" + QFile::encodeName(tools) + "/\r\n");
     }
     qputenv("BENCH_CONFIG", QFile::encodeName(config));
+    // Every start runs on the CPU this run began on (the children inherit it): on a shared host
+    // one CPU can be a third slower than another for seconds at a time, and a pair whose two
+    // starts landed on different CPUs measured that instead of the program.
+    const int cpu = sched_getcpu();
+    if (cpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
     const QString self = QCoreApplication::applicationFilePath();
     timeStart(self, QStringLiteral("bare"));  // warm the file cache
     // Starts in interleaved pairs; the ratio is the median of the pairs' ratios, so a machine
     // that slows down or speeds up during the run moves both sides of a pair alike.
-    // 15 pairs swung by a quarter from run to run on a busy machine; 61 keep two runs in a row
-    // within about 2 % of each other.
+    // 15 pairs swung by a quarter from run to run on a busy machine; 61 on one CPU keep two runs
+    // in a row within about 2 % of each other.
     constexpr int kPairs = 61;
     std::vector<double> ours, bare, ratios;
     timeStart(self, QStringLiteral("kestrune"));

@@ -121,6 +121,7 @@ TEST_F(SetupPreview, WithNoRowsAndNoCaption)
 TEST_F(SetupPreview, ThePictureIsCutAt116x290ThenDrawnAsTheSetupProgramDrawsIt)
 {
     // The preview is the setup window at this font's scale, which is not the same both ways.
+    preview->ensureBuilt();
     EXPECT_NE(double(preview->PImagen->width()) / 116, double(preview->PImagen->height()) / 290);
 
     // A larger picture is cut at 116 x 290 from its top-left corner: four quarters of that part.

@@ -148,6 +148,7 @@ TEST_F(ConvertirAMap, TheMapUtilitysConvertToMapOpensItModally)
 {
     window->hide();
     FConvertir_a_Map = window;
+    FUtil_Map->show();  // the user opens the MAP utility
     doubleClickInTree(FUtil_Map->Ficheros, image);   // a PNG shown enables the item
     whileModal(window, [] { FUtil_Map->Convertir_a_map->trigger(); }, [this] { EXPECT_TRUE(window->isModal()); });
     FConvertir_a_Map = nullptr;

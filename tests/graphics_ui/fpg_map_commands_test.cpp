@@ -30,10 +30,12 @@ QStringList rowNames()
     return out;
 }
 
+// The FPG utility's commands that reach the MAP utility work while it was never opened.
 class FpgMapCommands : public GraphicsWindowsTest {
 protected:
     void SetUp() override
     {
+        mapUtilityOpened = false;
         GraphicsWindowsTest::SetUp();
         savedRuta = ruta_tarqo;
         ruta_tarqo = tools.path() + "/";

@@ -144,6 +144,7 @@ TEST(AboutBox, ModalShowingEndsWithTheCloseButton)
 TEST(AboutBox, VersionAndTexts)
 {
     TFAcercaDe box;
+    box.ensureBuilt();
     EXPECT_EQ(box.windowTitle(), "About Kestrune    ");
     EXPECT_EQ(box.lblVersion->text(), Version_Programa);
     EXPECT_EQ(box.lblVersion->pos(), QPoint(329, 61));

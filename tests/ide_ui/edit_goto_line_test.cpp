@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GotoLineDialog, WindowAndButton)
 {
     TFIr_Linea dialog;
+    dialog.ensureBuilt();
     EXPECT_EQ(dialog.windowTitle(), "Ir a linea");
     EXPECT_EQ(dialog.size(), scaled(QSize(155, 81)));
     EXPECT_EQ(dialog.Button1->text(), "Ir");

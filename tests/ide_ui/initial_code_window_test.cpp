@@ -49,6 +49,17 @@ TEST_F(InitialCodeWindow, CreationRestoresTheStoredTemplate)
     EXPECT_EQ(TFCodigo_Inicial().templateLines(), builtInTemplate());
 }
 
+// The memo is built when first used; the template is still the one stored at creation.
+TEST_F(InitialCodeWindow, TheTemplateIsTheOneStoredWhenTheWindowWasCreated)
+{
+    dir.write("Config.ini", "[config]\r\ncodigo_inicial=0\r\ncodigo_inicial_0=at start\r\n");
+    TFCodigo_Inicial w;
+    dir.write("Config.ini", "[config]\r\ncodigo_inicial=0\r\ncodigo_inicial_0=later\r\n");
+    w.show();
+    EXPECT_EQ(w.Codigo_Inicial->toPlainText(), "at start");
+    EXPECT_EQ(w.templateLines(), QStringList({"at start"}));
+}
+
 TEST_F(InitialCodeWindow, NewFileTextEndsTheMemoWithOneLineBreak)
 {
     TFCodigo_Inicial w;
@@ -83,6 +94,7 @@ TEST_P(LoadCode, ReplacesTheMemoAfterTheQuestion)
     const LoadCase& c = GetParam();
     const QString file = dir.write("tpl.prg", "program loaded;\r\nbegin\r\nend\r\n");
     TFCodigo_Inicial w;
+    w.ensureBuilt();
     w.Codigo_Inicial->setPlainText(c.memo);
     testsupport::ScriptedDialogs dialogs;
     testsupport::ScriptedPrompts prompts;
@@ -114,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, LoadCode,
 TEST_F(InitialCodeWindow, CancelledOrUnreadableLoadKeepsTheMemo)
 {
     TFCodigo_Inicial w;
+    w.ensureBuilt();
     w.Codigo_Inicial->setPlainText("keep");
     testsupport::ScriptedDialogs dialogs;
     testsupport::ScriptedPrompts prompts;

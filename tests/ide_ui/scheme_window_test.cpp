@@ -295,6 +295,7 @@ TEST_F(Schemes, SaveDialogKeepsItsChoiceAndDropsTypedBlanks)
     startStored(named({"Noche"}));
     choose(1);
     TFGuardar_Contraste& d = *FGuardar_Contraste;
+    d.ensureBuilt();
     EXPECT_TRUE(d.Sobreescribir->isChecked());
     EXPECT_FALSE(d.Sobreescribir_Cambiar->isVisibleTo(&d));
     EXPECT_FALSE(d.Sobreescribir_Cambiar->isEnabled());

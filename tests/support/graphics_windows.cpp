@@ -14,6 +14,10 @@ void GraphicsWindowsTest::SetUp()
     FUtil_Map = new TFUtil_Map();
     FVer_Map = new TFVer_Map();
     FUtil_Fpg = new TFUtil_Fpg();
+    // The utilities build their controls when first opened; the tests drive them as opened.
+    if (mapUtilityOpened)
+        FUtil_Map->ensureBuilt();
+    FUtil_Fpg->ensureBuilt();
 }
 
 void GraphicsWindowsTest::TearDown()

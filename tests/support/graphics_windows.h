@@ -45,6 +45,8 @@ protected:
     TempDir dir;
     ScriptedPrompts prompts;
     ScriptedDialogs dialogs;
+    // Whether the MAP utility counts as opened before the test (the FPG utility always does).
+    bool mapUtilityOpened = true;
 };
 
 } // namespace testsupport

@@ -60,10 +60,16 @@ void setAutoText(QLabel* label, const QString& text)
 
 } // namespace
 
-TFCambiar_Icono::TFCambiar_Icono(QWidget* parent) : QDialog(parent)
+TFCambiar_Icono::TFCambiar_Icono(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FCambiar_Icono"));
     FCambiar_Icono = this;
+    const QSize client = scaled(QSize(193, 125));
+    setUpToolWindow(this, QStringLiteral("Change TQI icon     "), client.width(), client.height());
+}
+
+void TFCambiar_Icono::buildControls()
+{
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -107,7 +113,7 @@ TFCambiar_Icono::TFCambiar_Icono(QWidget* parent) : QDialog(parent)
     Imagen->setGeometry(scaleX(81), scaleY(81), 32, 32);
     Imagen->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    setUpToolWindow(this, QStringLiteral("Change TQI icon     "), client.width(), menuHeight + client.height());
+    setFixedSize(client.width(), menuHeight + client.height());
 }
 
 TFCambiar_Icono::~TFCambiar_Icono()

@@ -2,7 +2,7 @@
 // The interpreter icon patcher `TFCambiar_Icono`: replaces the 32 x 32 icon inside tqi.exe of
 // version 0.73 with the image of a chosen icon file. Created once at program start; the main
 // window shows it modally.
-#include <QDialog>
+#include "platform/ui/deferred_dialog.h"
 #include <QString>
 
 class QAction;
@@ -11,7 +11,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 
-class TFCambiar_Icono : public QDialog {
+class TFCambiar_Icono : public platform::DeferredDialog {
     Q_OBJECT
 public:
     explicit TFCambiar_Icono(QWidget* parent = nullptr);
@@ -44,6 +44,7 @@ public:
     QString iconName() const { return iconName_; }
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent* event) override;
 
 private:

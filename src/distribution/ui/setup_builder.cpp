@@ -175,13 +175,16 @@ void fitColumns(QTreeWidget* list)
 
 } // namespace
 
-TFCrear_Instalacion::TFCrear_Instalacion(QWidget* parent) : QDialog(parent)
+TFCrear_Instalacion::TFCrear_Instalacion(QWidget* parent) : DeferredDialog(parent)
 {
     Q_INIT_RESOURCE(distribution);
     setObjectName(QStringLiteral("FCrear_Instalacion"));
     FCrear_Instalacion = this;
     setUpToolWindow(this, QStringLiteral("Create Setup.exe "), scaleX(361), scaleY(383));
+}
 
+void TFCrear_Instalacion::buildControls()
+{
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(scaled(QRect(0, 0, 361, 352)));
@@ -536,6 +539,7 @@ void TFCrear_Instalacion::Previsualizar_InstClick()
     qint64 total = 0;
     for (int i = 0; i < Lista->topLevelItemCount(); ++i)
         total += TamanyoArchivo(Lista->topLevelItem(i)->text(1));
+    FPre_Inst->ensureBuilt();
     FPre_Inst->setWindowTitle(edCaption->text());
     FPre_Inst->PInfo->setPlainText(Info->toPlainText());
     FPre_Inst->PCheckEscritorio->setChecked(CheckEscritorio->isChecked());

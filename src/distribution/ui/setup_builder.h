@@ -2,7 +2,7 @@
 // The setup builder `TFCrear_Instalacion`: the game's files and main file, the texts, options,
 // picture and icon that a setup program will carry; it writes the setup program and shows its
 // preview.
-#include <QDialog>
+#include "platform/ui/deferred_dialog.h"
 #include <QString>
 
 class QCheckBox;
@@ -22,7 +22,7 @@ struct SetupValues;
 // The cancel request of the setup program being written.
 extern bool Cancelar_Inst;
 
-class TFCrear_Instalacion : public QDialog {
+class TFCrear_Instalacion : public platform::DeferredDialog {
     Q_OBJECT
 public:
     explicit TFCrear_Instalacion(QWidget* parent = nullptr);
@@ -95,6 +95,7 @@ public slots:
     void reject() override;
 
 protected:
+    void buildControls() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

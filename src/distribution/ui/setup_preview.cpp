@@ -14,12 +14,17 @@
 
 TFPre_Inst* FPre_Inst = nullptr;
 
-TFPre_Inst::TFPre_Inst(QWidget* parent) : QDialog(parent)
+TFPre_Inst::TFPre_Inst(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FPre_Inst"));
     setWindowTitle(QStringLiteral("Pre Inst"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(scaled(QSize(471, 291)));
+}
+
+void TFPre_Inst::buildControls()
+{
 
     PImagen = new QLabel(this);
     PImagen->setObjectName(QStringLiteral("PImagen"));

@@ -1,7 +1,7 @@
 #pragma once
 // The setup preview `TFPre_Inst`: the setup program's window as the builder's values will make
 // it look; nothing in it changes anything.
-#include <QDialog>
+#include "platform/ui/deferred_dialog.h"
 
 class QCheckBox;
 class QFrame;
@@ -11,7 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class TFPre_Inst : public QDialog {
+class TFPre_Inst : public platform::DeferredDialog {
     Q_OBJECT
 public:
     explicit TFPre_Inst(QWidget* parent = nullptr);
@@ -33,6 +33,9 @@ public:
     void PCheckEscritorioClick();
     void PCheckInicioClick();
     void Button3Click();
+
+protected:
+    void buildControls() override;
 };
 
 extern TFPre_Inst* FPre_Inst;

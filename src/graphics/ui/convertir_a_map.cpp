@@ -36,11 +36,16 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption, int 
 
 } // namespace
 
-TFConvertir_a_Map::TFConvertir_a_Map(QWidget* parent) : QDialog(parent)
+TFConvertir_a_Map::TFConvertir_a_Map(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FConvertir_a_Map"));
     const QSize client = scaled(QSize(273, 55));
     setUpToolWindow(this, QStringLiteral("Convert to map "), client.width(), client.height());
+}
+
+void TFConvertir_a_Map::buildControls()
+{
+    const QSize client = size();
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

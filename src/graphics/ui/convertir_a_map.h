@@ -2,14 +2,14 @@
 // The image-to-MAP converter `TFConvertir_a_Map`: description, code and centre of the new map,
 // handed to map.exe with the image that the MAP utility shows. Created once; its fields keep
 // their texts between showings.
-#include <QDialog>
+#include "platform/ui/deferred_dialog.h"
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFConvertir_a_Map : public QDialog {
+class TFConvertir_a_Map : public platform::DeferredDialog {
     Q_OBJECT
 public:
     explicit TFConvertir_a_Map(QWidget* parent = nullptr);
@@ -27,6 +27,7 @@ public:
     void Button1Click();
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent* event) override;
 };
 

@@ -40,12 +40,15 @@ void plainMessage(const QString& text)
 
 } // namespace
 
-TFNuevo_Fpg::TFNuevo_Fpg(QWidget* parent) : QDialog(parent)
+TFNuevo_Fpg::TFNuevo_Fpg(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FNuevo_Fpg"));
     const QSize client = scaled(QSize(340, 106));
     setUpToolWindow(this, QStringLiteral("Create a new fpg  "), client.width(), client.height());
+}
 
+void TFNuevo_Fpg::buildControls()
+{
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -2,7 +2,7 @@
 // The FPG creator `TFNuevo_Fpg`: writes a new FPG without maps, 16-bit (its magic alone) or 8-bit
 // (its magic and a palette block from a PAL, MAP or FPG file). Created once; its controls and its
 // dialogs' last file names keep their state between showings.
-#include <QDialog>
+#include "platform/ui/deferred_dialog.h"
 
 class QButtonGroup;
 class QFrame;
@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TFNuevo_Fpg : public QDialog {
+class TFNuevo_Fpg : public platform::DeferredDialog {
     Q_OBJECT
 public:
     explicit TFNuevo_Fpg(QWidget* parent = nullptr);
@@ -35,6 +35,7 @@ public:
     void Crear_FpgClick();
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent* event) override;
 
 private:

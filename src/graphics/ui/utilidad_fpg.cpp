@@ -22,6 +22,8 @@ TFUtil_Fpg* FUtil_Fpg = nullptr;
 
 namespace {
 
+const QString kCaption = QStringLiteral("Utility for FPG files        ");
+
 const QString kNoFpg = QStringLiteral("El archivo seleccionado no es un archivo fpg valido");
 
 // A panel: its caption left-aligned in bold on a lowered bevel.
@@ -38,9 +40,14 @@ QLabel* panel(QWidget* parent, const QString& name, const QString& caption, cons
 
 } // namespace
 
-TFUtil_Fpg::TFUtil_Fpg(QWidget* parent) : QDialog(parent)
+TFUtil_Fpg::TFUtil_Fpg(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FUtil_Fpg"));
+    setUpToolWindow(this, kCaption, scaleX(661), scaleY(421));
+}
+
+void TFUtil_Fpg::buildControls()
+{
     QWidget* client = setUpUtilityFrame(this, Menu, QStringLiteral("Menu"), QSize(661, 421));
 
     Nuevofpg1 = Menu->addMenu(QStringLiteral(".FPG"));
@@ -120,7 +127,7 @@ TFUtil_Fpg::TFUtil_Fpg(QWidget* parent) : QDialog(parent)
     for (int c = 0; c < 5; ++c)
         Info->header()->resizeSection(c, sizes[c]);
 
-    finishUtilityFrame(this, client, Menu, QStringLiteral("Utility for FPG files        "));
+    finishUtilityFrame(this, client, Menu, kCaption);
 }
 
 QString TFUtil_Fpg::archivoListado() const

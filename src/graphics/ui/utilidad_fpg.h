@@ -5,7 +5,7 @@
 // file listed here and list it again through Abrir_Fpg.
 #include "graphics/core/formats.h"
 
-#include <QDialog>
+#include "platform/ui/deferred_dialog.h"
 #include <QString>
 
 #include <vector>
@@ -18,7 +18,7 @@ class QMenuBar;
 class FpgListModel;
 class QTreeView;
 
-class TFUtil_Fpg : public QDialog {
+class TFUtil_Fpg : public platform::DeferredDialog {
     Q_OBJECT
 public:
     explicit TFUtil_Fpg(QWidget* parent = nullptr);
@@ -77,6 +77,9 @@ public slots:
 public:
     // Runs fpg.exe to add a MAP file to the listed FPG; reports a failure itself.
     void Anadir_Map(const QString& mapPath);
+
+protected:
+    void buildControls() override;
 };
 
 extern TFUtil_Fpg* FUtil_Fpg;

@@ -31,6 +31,8 @@ TFUtil_Map* FUtil_Map = nullptr;
 
 namespace {
 
+const QString kCaption = QStringLiteral("Utility for map files        ");
+
 // Room for the preview's rows in memory that the screen image then takes over: pages that the
 // data never fills are not touched.
 struct PreviewRoom {
@@ -60,9 +62,14 @@ struct PreviewRoom {
 
 } // namespace
 
-TFUtil_Map::TFUtil_Map(QWidget* parent) : QDialog(parent)
+TFUtil_Map::TFUtil_Map(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FUtil_Map"));
+    setUpToolWindow(this, kCaption, scaleX(805), scaleY(545));
+}
+
+void TFUtil_Map::buildControls()
+{
     QWidget* client = setUpUtilityFrame(this, MainMenu1, QStringLiteral("MainMenu1"), QSize(805, 545));
 
     MAP1 = MainMenu1->addMenu(QStringLiteral(".MAP"));
@@ -110,7 +117,7 @@ TFUtil_Map::TFUtil_Map(QWidget* parent) : QDialog(parent)
     connect(Scroll_Vert, &QScrollBar::valueChanged, this, platform::guarded([this] { Scroll_VertChange(); }));
     connect(Scroll_Hori, &QScrollBar::valueChanged, this, platform::guarded([this] { Scroll_HoriChange(); }));
 
-    finishUtilityFrame(this, client, MainMenu1, QStringLiteral("Utility for map files        "));
+    finishUtilityFrame(this, client, MainMenu1, kCaption);
     // FormCreate: the five commands start disabled.
     Activar_Menus(false, false, false, false, false);
 }

@@ -5,7 +5,7 @@
 // runner used by the image-to-MAP converter.
 #include "graphics/core/formats.h"
 
-#include <QDialog>
+#include "platform/ui/deferred_dialog.h"
 #include <QStringList>
 
 #include <array>
@@ -18,7 +18,7 @@ class QMenuBar;
 class QScrollBar;
 class PictureView;
 
-class TFUtil_Map : public QDialog {
+class TFUtil_Map : public platform::DeferredDialog {
     Q_OBJECT
 public:
     explicit TFUtil_Map(QWidget* parent = nullptr);
@@ -71,6 +71,7 @@ public:
     void Activar_Menus(bool paleta, bool a16, bool png, bool map, bool transparencia);
 
 protected:
+    void buildControls() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -84,7 +84,7 @@ void setUnderline(QLabel* label, bool on)
 
 } // namespace
 
-TFAcercaDe::TFAcercaDe(QWidget* parent) : QDialog(parent)
+TFAcercaDe::TFAcercaDe(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FAcercaDe"));
     setWindowTitle(QStringLiteral("About Kestrune    "));
@@ -93,6 +93,17 @@ TFAcercaDe::TFAcercaDe(QWidget* parent) : QDialog(parent)
     setMouseTracking(true);
     resize(377, 328);
 
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(10);
+    connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    grow_ = new QTimer(this);
+    grow_->setInterval(0);
+    connect(grow_, &QTimer::timeout, this, [this] { growStep(); });
+}
+
+void TFAcercaDe::buildControls()
+{
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(1, 1, 376, 75);
@@ -159,14 +170,6 @@ TFAcercaDe::TFAcercaDe(QWidget* parent) : QDialog(parent)
     for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Mail),
                        static_cast<QWidget*>(Web), static_cast<QWidget*>(Web_Tarqo)})
         w->installEventFilter(this);
-
-    Timer = new QTimer(this);
-    Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setInterval(10);
-    connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
-    grow_ = new QTimer(this);
-    grow_->setInterval(0);
-    connect(grow_, &QTimer::timeout, this, [this] { growStep(); });
 
     FormCreate();
 }

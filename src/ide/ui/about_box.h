@@ -2,14 +2,14 @@
 // The About box `TFAcercaDe`: banner with the version, credits, thanks and three links. Every
 // showing grows the box from the size the caller set to its full outer size, first in width,
 // then in height, one pixel per pass of the event loop.
-#include <QDialog>
+#include "platform/ui/deferred_dialog.h"
 
 class QFrame;
 class QLabel;
 class QTimer;
 class QToolButton;
 
-class TFAcercaDe : public QDialog {
+class TFAcercaDe : public platform::DeferredDialog {
     Q_OBJECT
 public:
     explicit TFAcercaDe(QWidget* parent = nullptr);
@@ -60,6 +60,7 @@ public:
     void SpeedButton1Click();
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -292,6 +292,7 @@ void TFConfig::btnGuardar_ContrasteClick()
     const int p = Contraste->currentIndex();
     if (p <= 0 || p >= Num_Contrastes || !FGuardar_Contraste)
         return;
+    FGuardar_Contraste->ensureBuilt();
     FGuardar_Contraste->edNombre->setText(Contraste->itemText(p));
     FGuardar_Contraste->exec();
 }

@@ -18,11 +18,14 @@
 
 TFIr_Linea* FIr_Linea = nullptr;
 
-TFIr_Linea::TFIr_Linea(QWidget* parent) : QDialog(parent)
+TFIr_Linea::TFIr_Linea(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FIr_Linea"));
     setUpToolWindow(this, QStringLiteral("Ir a linea"), scaleX(155), scaleY(81));
+}
 
+void TFIr_Linea::buildControls()
+{
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -1,6 +1,6 @@
 #pragma once
 // The go-to-line dialog `TFIr_Linea`: created once, so edLinea keeps the number typed last.
-#include <QDialog>
+#include "platform/ui/deferred_dialog.h"
 #include <QPointer>
 #include <Qsci/qsciscintilla.h>
 
@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFIr_Linea : public QDialog {
+class TFIr_Linea : public platform::DeferredDialog {
     Q_OBJECT
 public:
     explicit TFIr_Linea(QWidget* parent = nullptr);
@@ -32,6 +32,7 @@ public:
     void Button1Click();
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

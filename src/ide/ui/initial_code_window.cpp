@@ -33,11 +33,16 @@ QString memoText(const QPlainTextEdit* memo)
 
 } // namespace
 
-TFCodigo_Inicial::TFCodigo_Inicial(QWidget* parent) : QDialog(parent)
+TFCodigo_Inicial::TFCodigo_Inicial(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FCodigo_Inicial"));
     setUpToolWindow(this, QStringLiteral("Initial Code of a new Project      "), scaleX(663), scaleY(467));
+    centreOnScreen(this);
+    FormCreate();
+}
 
+void TFCodigo_Inicial::buildControls()
+{
     Codigo_Inicial = new QPlainTextEdit(this);
     Codigo_Inicial->setObjectName(QStringLiteral("Codigo_Inicial"));
     Codigo_Inicial->setGeometry(scaled(QRect(0, 0, 663, 438)));
@@ -60,29 +65,33 @@ TFCodigo_Inicial::TFCodigo_Inicial(QWidget* parent) : QDialog(parent)
     connect(Button2, &QPushButton::clicked, this, platform::guarded([this] { Button2Click(); }));
     connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Button1Click(); }));
 
-    centreOnScreen(this);
-    FormCreate();
+    if (stored_)
+        Codigo_Inicial->setPlainText(templateMemoText(*stored_));
+    stored_.reset();
 }
 
+// The stored template waits for the memo, which is built when first needed.
 void TFCodigo_Inicial::FormCreate()
 {
     const platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
-    if (const std::optional<QStringList> stored = readStoredTemplate(ini))
-        setTemplateLines(*stored);
+    stored_ = readStoredTemplate(ini);
 }
 
-QStringList TFCodigo_Inicial::templateLines() const
+QStringList TFCodigo_Inicial::templateLines()
 {
+    ensureBuilt();
     return ::templateLines(memoText(Codigo_Inicial));
 }
 
 void TFCodigo_Inicial::setTemplateLines(const QStringList& lines)
 {
+    ensureBuilt();
     Codigo_Inicial->setPlainText(templateMemoText(lines));
 }
 
 QString TFCodigo_Inicial::newFileText(const QDateTime& clock)
 {
+    ensureBuilt();
     const QString text = memoText(Codigo_Inicial);
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) {
         QTextCursor end(Codigo_Inicial->document());

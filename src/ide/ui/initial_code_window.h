@@ -1,14 +1,18 @@
 #pragma once
 // The template editor `TFCodigo_Inicial`: its memo Codigo_Inicial is the initial-code template.
-// Created once at start, when it reads the stored template from Ruta_Config.
+// Created once at start, when it reads the stored template from Ruta_Config; the memo is built
+// when the window is first shown or the template first used.
+#include "platform/ui/deferred_dialog.h"
+
 #include <QDateTime>
-#include <QDialog>
 #include <QStringList>
+
+#include <optional>
 
 class QPlainTextEdit;
 class QPushButton;
 
-class TFCodigo_Inicial : public QDialog {
+class TFCodigo_Inicial : public platform::DeferredDialog {
     Q_OBJECT
 public:
     explicit TFCodigo_Inicial(QWidget* parent = nullptr);
@@ -18,7 +22,7 @@ public:
     QPushButton* Button1 = nullptr;   // "Accept "
 
     // The template's lines (a final line break adds no empty line).
-    QStringList templateLines() const;
+    QStringList templateLines();
     void setTemplateLines(const QStringList& lines);
 
     // New's use of the template: ends the memo's text with a line break (the memo keeps it) and
@@ -31,8 +35,12 @@ public:
     void Button2Click();
     void Button1Click();
 
+protected:
+    void buildControls() override;
+
 private:
     QString lastFile_;
+    std::optional<QStringList> stored_;
 };
 
 extern TFCodigo_Inicial* FCodigo_Inicial;

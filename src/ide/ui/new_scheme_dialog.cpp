@@ -12,11 +12,14 @@
 
 TFNuevo_Contraste* FNuevo_Contraste = nullptr;
 
-TFNuevo_Contraste::TFNuevo_Contraste(QWidget* parent) : QDialog(parent)
+TFNuevo_Contraste::TFNuevo_Contraste(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FNuevo_Contraste"));
     setUpToolWindow(this, QStringLiteral("New Scheme     "), scaleX(282), scaleY(82));
+}
 
+void TFNuevo_Contraste::buildControls()
+{
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -1,14 +1,14 @@
 #pragma once
 // The new-scheme dialog `TFNuevo_Contraste`: asks for the name of a new colour scheme. Created
 // once at start-up and reused.
-#include <QDialog>
+#include "platform/ui/deferred_dialog.h"
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFNuevo_Contraste : public QDialog {
+class TFNuevo_Contraste : public platform::DeferredDialog {
     Q_OBJECT
 public:
     explicit TFNuevo_Contraste(QWidget* parent = nullptr);
@@ -25,6 +25,7 @@ public:
     void Button1Click();
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent* event) override;
 };
 

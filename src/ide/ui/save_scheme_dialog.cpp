@@ -31,11 +31,14 @@ QString selectedSchemeName()
 
 } // namespace
 
-TFGuardar_Contraste::TFGuardar_Contraste(QWidget* parent) : QDialog(parent)
+TFGuardar_Contraste::TFGuardar_Contraste(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FGuardar_Contraste"));
     setUpToolWindow(this, QStringLiteral("Save Scheme      "), scaleX(315), scaleY(92));
+}
 
+void TFGuardar_Contraste::buildControls()
+{
     Sobreescribir = radio(this, QStringLiteral("Sobreescribir"), QStringLiteral("Overwrite Current      "), 4);
     Nuevo = radio(this, QStringLiteral("Nuevo"), QStringLiteral("Save a Copy of the Scheme  "), 22);
     Sobreescribir_Cambiar = radio(this, QStringLiteral("Sobreescribir_Cambiar"),

@@ -2,13 +2,13 @@
 // The save-scheme dialog `TFGuardar_Contraste`: overwrite the selected colour scheme or store a
 // copy of it under a new name. Created once at start-up and reused, so the chosen radio button
 // and the state of the name field carry over from one showing to the next.
-#include <QDialog>
+#include "platform/ui/deferred_dialog.h"
 
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TFGuardar_Contraste : public QDialog {
+class TFGuardar_Contraste : public platform::DeferredDialog {
     Q_OBJECT
 public:
     explicit TFGuardar_Contraste(QWidget* parent = nullptr);
@@ -30,6 +30,7 @@ public:
     void AceptarClick();
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
