@@ -25,6 +25,9 @@ TFCambiar_Icono* FCambiar_Icono = nullptr;
 
 namespace {
 
+// The client area below the menu bar, in design pixels.
+const QSize kClient(193, 125);
+
 const QString kWrongVersion = QStringLiteral("El programa tqi tiene que ser de la version 0.73");
 const QString kWrongIcon = QStringLiteral("El icono tiene que ser de 32x32·16 bits (")
     + QString::number(distribution::kTqiIconFileSize) + QStringLiteral(" bytes)");
@@ -64,7 +67,7 @@ TFCambiar_Icono::TFCambiar_Icono(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FCambiar_Icono"));
     FCambiar_Icono = this;
-    const QSize client = scaled(QSize(193, 125));
+    const QSize client = scaled(kClient);
     setUpToolWindow(this, QStringLiteral("Change TQI icon     "), client.width(), client.height());
 }
 
@@ -94,7 +97,7 @@ void TFCambiar_Icono::buildControls()
 
     // The client area lies below the menu bar.
     const int menuHeight = MainMenu1->sizeHint().height();
-    const QSize client = scaled(QSize(193, 125));
+    const QSize client = scaled(kClient);
     MainMenu1->setGeometry(0, 0, client.width(), menuHeight);
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("ClientArea"));
