@@ -73,7 +73,6 @@ TFCambiar_Icono::TFCambiar_Icono(QWidget* parent) : DeferredDialog(parent)
 
 void TFCambiar_Icono::buildControls()
 {
-
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setNativeMenuBar(false);

@@ -14,18 +14,22 @@
 
 TFPre_Inst* FPre_Inst = nullptr;
 
+namespace {
+// The window's design size, before group titles grow it.
+const QSize kDesign(471, 291);
+} // namespace
+
 TFPre_Inst::TFPre_Inst(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FPre_Inst"));
     setWindowTitle(QStringLiteral("Pre Inst"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(scaled(QSize(471, 291)));
+    setFixedSize(scaled(kDesign));
 }
 
 void TFPre_Inst::buildControls()
 {
-
     PImagen = new QLabel(this);
     PImagen->setObjectName(QStringLiteral("PImagen"));
     PImagen->setGeometry(QRect(0, 1, 116, 290));
@@ -77,7 +81,7 @@ void TFPre_Inst::buildControls()
 
     // The original layout scaled to the font; the window grows by what group titles need.
     const int grown = scaleChildren(this);
-    setFixedSize(scaled(QSize(471, 291)) + QSize(0, grown));
+    setFixedSize(scaled(kDesign) + QSize(0, grown));
     centreOnScreen(this);
 }
 

@@ -22,6 +22,8 @@ TFUtil_Fpg* FUtil_Fpg = nullptr;
 
 namespace {
 
+// The client area below the menu bar, in design pixels.
+const QSize kClient(661, 421);
 const QString kCaption = QStringLiteral("Utility for FPG files        ");
 
 const QString kNoFpg = QStringLiteral("El archivo seleccionado no es un archivo fpg valido");
@@ -43,12 +45,13 @@ QLabel* panel(QWidget* parent, const QString& name, const QString& caption, cons
 TFUtil_Fpg::TFUtil_Fpg(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FUtil_Fpg"));
-    setUpToolWindow(this, kCaption, scaleX(661), scaleY(421));
+    const QSize client = scaled(kClient);
+    setUpToolWindow(this, kCaption, client.width(), client.height());
 }
 
 void TFUtil_Fpg::buildControls()
 {
-    QWidget* client = setUpUtilityFrame(this, Menu, QStringLiteral("Menu"), QSize(661, 421));
+    QWidget* client = setUpUtilityFrame(this, Menu, QStringLiteral("Menu"), kClient);
 
     Nuevofpg1 = Menu->addMenu(QStringLiteral(".FPG"));
     Nuevofpg1->setObjectName(QStringLiteral("Nuevofpg1"));

@@ -31,6 +31,8 @@ TFUtil_Map* FUtil_Map = nullptr;
 
 namespace {
 
+// The client area below the menu bar, in design pixels.
+const QSize kClient(805, 545);
 const QString kCaption = QStringLiteral("Utility for map files        ");
 
 // Room for the preview's rows in memory that the screen image then takes over: pages that the
@@ -65,12 +67,13 @@ struct PreviewRoom {
 TFUtil_Map::TFUtil_Map(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FUtil_Map"));
-    setUpToolWindow(this, kCaption, scaleX(805), scaleY(545));
+    const QSize client = scaled(kClient);
+    setUpToolWindow(this, kCaption, client.width(), client.height());
 }
 
 void TFUtil_Map::buildControls()
 {
-    QWidget* client = setUpUtilityFrame(this, MainMenu1, QStringLiteral("MainMenu1"), QSize(805, 545));
+    QWidget* client = setUpUtilityFrame(this, MainMenu1, QStringLiteral("MainMenu1"), kClient);
 
     MAP1 = MainMenu1->addMenu(QStringLiteral(".MAP"));
     MAP1->setObjectName(QStringLiteral("MAP1"));

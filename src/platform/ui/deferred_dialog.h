@@ -14,7 +14,6 @@ public:
     // Builds the controls unless they are built already. Every control pointer of the window is
     // null before this.
     void ensureBuilt();
-    bool isBuilt() const { return built_; }
 
     void setVisible(bool visible) override;
 
