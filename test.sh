@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build's tests, a short run of
 # each fuzz target (in parallel, each printing its runs per second), then the whole suite again
-# under AddressSanitizer and UBSan.
+# under AddressSanitizer and UBSan. Every build treats a compiler warning as an error.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
 echo "== fuzz (${FUZZ_SECONDS:-60} s per target, $jobs at a time)"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF >/dev/null
+  -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF -DKESTRUNE_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 mkdir -p build-fuzz/logs
 # fuzz_one TARGET: one run over its growing corpus, seeded from fuzz/corpus/<name> when there is one.
@@ -48,6 +48,6 @@ find build-fuzz/fuzz -maxdepth 1 -name 'fuzz_*' -type f -perm -u+x -print0 | sor
   xargs -0 -r -n 1 -P "$jobs" bash -c 'fuzz_one "$1"' _
 
 echo "== sanitizer build and test"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BENCH=OFF -DKESTRUNE_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ctest --output-on-failure -j "$jobs")

@@ -129,7 +129,7 @@ TEST_F(BuilderTest, TheFileListsColumnsFitItsWidthAndASizeShowsWhole)
 // One step of a file-list sequence, driven through the window's buttons.
 struct ListStep {
     enum Op { Add, Select, Delete, DeleteAll, ChooseMain } op;
-    QStringList names;   // Add
+    QStringList names{};   // Add
     int row = -1;        // Select, ChooseMain
 };
 

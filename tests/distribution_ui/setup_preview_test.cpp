@@ -55,12 +55,15 @@ protected:
         const QRgb background = preview->palette().color(QPalette::Window).rgb();
         for (const QPoint p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
             EXPECT_NE(shown.pixel(p), background) << p.x() << "," << p.y();
-        if (r.left() > 0)
+        if (r.left() > 0) {
             EXPECT_EQ(shown.pixel(r.left() - 1, r.center().y()), background) << "nothing beside the picture";
-        if (r.right() < shown.width() - 1)
+        }
+        if (r.right() < shown.width() - 1) {
             EXPECT_EQ(shown.pixel(r.right() + 1, r.center().y()), background) << "nothing beside the picture";
-        if (r.top() > 0)
+        }
+        if (r.top() > 0) {
             EXPECT_EQ(shown.pixel(r.center().x(), r.top() - 1), background) << "nothing above the picture";
+        }
     }
     // The colour shown at a point of the 116 x 290 picture.
     QRgb shownAt(double x, double y) const

@@ -18,7 +18,7 @@ long codePoints(const QByteArray& bytes, long end)
 {
     long n = 0;
     for (long i = 0; i < end && i < bytes.size(); ++i)
-        n += (static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80;
+        n += (static_cast<unsigned char>(bytes.at(qsizetype(i))) & 0xC0) != 0x80;
     return n;
 }
 

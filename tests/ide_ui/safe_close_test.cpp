@@ -138,8 +138,9 @@ TEST_F(SafeClose, ExitEndsTheProgramWhenTheWriteBackIsRefused)
         for (const platform::Prompt& p : prompts.shown)
             EXPECT_EQ(p.text, QStringLiteral("Unable to write to ") + configPath() + QStringLiteral(": ") + c.reason);
         prompts.shown.clear();
-        if (QFileInfo(configPath()).isFile())
+        if (QFileInfo(configPath()).isFile()) {
             EXPECT_EQ(configBytes(), before);
+        }
         ::chmod(QFile::encodeName(configPath()).constData(), 0644);
     }
 }

@@ -49,8 +49,9 @@ TEST(SetupCheck, SlotsThatNameFiles)
         t.*c.slot = c.value;
         const auto problem = setup::slotTextsProblem(t);
         ASSERT_EQ(problem.has_value(), c.refused.has_value()) << c.what;
-        if (problem)
+        if (problem) {
             EXPECT_EQ(problem->slot, *c.refused) << c.what;
+        }
     }
 }
 

@@ -20,7 +20,7 @@ struct PeOptions {
     bool resources = true;       // without: no resource table at all
     bool pe32Plus = false;       // a 64-bit optional header
     qint64 sectionOffset = 0x200;   // file offset of the resource section (at least 0x200)
-    QList<quint16> groupIds;     // ids of the groups in stored order; empty: 1, 2, ...
+    QList<quint16> groupIds{};   // ids of the groups in stored order; empty: 1, 2, ...
 };
 
 struct PeFixture {

@@ -91,8 +91,11 @@ std::optional<QString> ScriptedDialogs::next(DialogCall call)
         ADD_FAILURE() << "dialog without a scripted answer: " << call.spec.title.toStdString();
         return std::nullopt;
     }
-    auto a = answers.front();
+    const bool chosen = answers.front().has_value();
+    const QString a = chosen ? *answers.front() : QString();
     answers.pop_front();
+    if (!chosen)
+        return std::nullopt;
     return a;
 }
 

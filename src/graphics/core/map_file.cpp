@@ -193,10 +193,13 @@ std::optional<std::array<std::uint8_t, kPaletteColoursSize>> readPaletteColours(
     qint64 got = 0;
     if (r.seek(offset))
         got = std::max<qint64>(0, r.readFull(reinterpret_cast<char*>(colours.data()), kPaletteColoursSize));
-    const qint64 whole = got / 3 * 3;
-    for (qint64 i = whole; i < kPaletteColoursSize; i += 3)
-        for (int c = 0; c < 3; ++c)
-            colours[std::size_t(i + c)] = whole > 0 ? colours[std::size_t(whole - 3 + c)] : 0;
+    // Colours the data does not reach repeat the last whole one (black when there is none).
+    const std::size_t whole = std::size_t(got) / 3 * 3;
+    if (whole == 0)
+        colours.fill(0);
+    else
+        for (auto to = colours.begin() + std::ptrdiff_t(whole); to != colours.end(); to += 3)
+            std::copy_n(colours.begin() + std::ptrdiff_t(whole - 3), 3, to);
     return colours;
 }
 

@@ -36,6 +36,7 @@ constexpr int kBookmarkMargin = 1;
 constexpr int kCaretOverstrikeBlock = 16;
 
 int keyCode(const QKeySequence& seq) { return seq.isEmpty() ? 0 : seq[0].toCombined(); }
+constexpr int keyCode(QKeyCombination key) { return key.toCombined(); }
 
 // Takes key away from whichever command has it.
 void unbindKey(QsciCommandSet* set, int key)
@@ -241,14 +242,14 @@ void THija::configureEditor(QsciScintilla* e)
     e->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_CRLF);
 
     QsciCommandSet* set = e->standardCommands();
-    bind(set, QsciCommand::LineDelete, Qt::CTRL | Qt::Key_Y, 0);
-    bind(set, QsciCommand::DeleteLineRight, Qt::CTRL | Qt::SHIFT | Qt::Key_Y, 0);
-    bind(set, QsciCommand::Redo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z,
-         Qt::SHIFT | Qt::ALT | Qt::Key_Backspace);
-    bind(set, QsciCommand::Undo, Qt::ALT | Qt::Key_Backspace, 0);
-    bind(set, QsciCommand::Newline, Qt::Key_Return, Qt::CTRL | Qt::Key_M);
-    bind(set, QsciCommand::StutteredPageUp, Qt::CTRL | Qt::Key_PageUp, 0);
-    bind(set, QsciCommand::StutteredPageDown, Qt::CTRL | Qt::Key_PageDown, 0);
+    bind(set, QsciCommand::LineDelete, keyCode(Qt::CTRL | Qt::Key_Y), 0);
+    bind(set, QsciCommand::DeleteLineRight, keyCode(Qt::CTRL | Qt::SHIFT | Qt::Key_Y), 0);
+    bind(set, QsciCommand::Redo, keyCode(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+         keyCode(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace));
+    bind(set, QsciCommand::Undo, keyCode(Qt::ALT | Qt::Key_Backspace), 0);
+    bind(set, QsciCommand::Newline, keyCode(QKeyCombination(Qt::Key_Return)), keyCode(Qt::CTRL | Qt::Key_M));
+    bind(set, QsciCommand::StutteredPageUp, keyCode(Qt::CTRL | Qt::Key_PageUp), 0);
+    bind(set, QsciCommand::StutteredPageDown, keyCode(Qt::CTRL | Qt::Key_PageDown), 0);
     // Keys the window handles itself (selection modes, block indent, bracket jump).
     for (int k : {Qt::Key_N, Qt::Key_C, Qt::Key_L, Qt::Key_I, Qt::Key_U, Qt::Key_B})
         unbindKey(set, Qt::CTRL | Qt::SHIFT | k);
