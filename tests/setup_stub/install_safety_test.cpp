@@ -1,6 +1,7 @@
 // What an installation run refuses and how it fails: package paths that meet links below the
 // installation folder, failed system calls with their reasons, the flush before the closing
-// message, and the file being copied, which has no name until it is whole.
+// message, the file being copied, which has no name until it is whole, and a stopped run over a
+// package that repeats a name.
 #include "setup_fixture.h"
 
 #include "platform/core/error.h"
@@ -11,11 +12,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <string>
+
+#include <sys/stat.h>
 
 using namespace testsupport;
 
@@ -75,8 +82,10 @@ struct LinkCase {
     const char* what;
     std::function<void(const QString& in, const QString& out)> arrange;   // the folders, ending in "/"
     const char* message;                           // %1 the installation folder, %2 the reason
-    int error;
+    int error;                                     // 0: the reason is that the part is a link
 };
+
+const QString kIsALink = QStringLiteral("is a symbolic link");
 
 } // namespace
 
@@ -87,25 +96,25 @@ TEST_F(InstallSafety, PackagePathsThatMeetALinkAreRefusedBeforeAnythingIsWritten
     const LinkCase cases[] = {
         {"a folder link pointing outside",
          [](const QString& in, const QString& out) { link(out, in + "datos"); },
-         "No se puede crear la carpeta %1datos: %2", ELOOP},
+         "No se puede crear la carpeta %1datos: %2", 0},
         {"a link to an empty folder outside",
          [](const QString& in, const QString& out) { link(out + "vacia", in + "datos"); },
-         "No se puede crear la carpeta %1datos: %2", ELOOP},
+         "No se puede crear la carpeta %1datos: %2", 0},
         {"a file link",
          [](const QString& in, const QString& out) { link(out + "juego", in + "juego"); },
-         "No se puede escribir el archivo %1juego: %2", ELOOP},
+         "No se puede escribir el archivo %1juego: %2", 0},
         {"a link to a file where a folder is needed",
          [](const QString& in, const QString& out) { link(out + "nivel1.map", in + "datos"); },
-         "No se puede crear la carpeta %1datos: %2", ELOOP},
+         "No se puede crear la carpeta %1datos: %2", 0},
         {"a dangling link",
          [](const QString& in, const QString& out) { link(out + "nada", in + "datos"); },
-         "No se puede crear la carpeta %1datos: %2", ELOOP},
+         "No se puede crear la carpeta %1datos: %2", 0},
         {"a link one level down",
          [](const QString& in, const QString& out) {
              QDir().mkpath(in + "datos");
              link(out, in + "datos/niveles");
          },
-         "No se puede crear la carpeta %1datos/niveles: %2", ELOOP},
+         "No se puede crear la carpeta %1datos/niveles: %2", 0},
         {"a file where a folder is needed",
          [](const QString& in, const QString&) {
              QFile f(in + "datos");
@@ -137,7 +146,8 @@ TEST_F(InstallSafety, PackagePathsThatMeetALinkAreRefusedBeforeAnythingIsWritten
 
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
-        EXPECT_EQ(prompts.shown[0].text, QString::fromUtf8(c.message).arg(target(), reason(c.error)));
+        EXPECT_EQ(prompts.shown[0].text,
+                  QString::fromUtf8(c.message).arg(target(), c.error ? reason(c.error) : kIsALink));
         EXPECT_EQ(listing(target()), before) << "nothing is written";
         EXPECT_EQ(listing(outside()), outsideBefore);
         EXPECT_TRUE(listing(dir.file("Desktop")).isEmpty());
@@ -201,7 +211,7 @@ TEST(InstallWalk, ALinkThatAppearsDuringTheCopyIsRefusedAndUndoneWithoutFollowin
         inst.copyFiles(swap);
         ADD_FAILURE() << "the copy went through the link";
     } catch (const platform::Error& e) {
-        EXPECT_EQ(e.message(), "No se puede crear la carpeta " + folder + "datos: " + reason(ELOOP));
+        EXPECT_EQ(e.message(), "No se puede crear la carpeta " + folder + "datos: " + kIsALink);
     }
     inst.undo();
     EXPECT_TRUE(swapped);
@@ -269,12 +279,14 @@ struct OptionalCallCase {
 
 } // namespace
 
-// What the system may not offer is done without: a name for an unnamed file (the file is copied
-// into a hidden named one), the early start of a block's writeback. Every byte still lands, and
+// What the system may not offer is done without: unnamed files (a hidden named one is written), a
+// name for an unnamed file (the file is copied into a hidden named one), the early start of a
+// block's writeback. Every byte still lands, and
 // no hidden file stays. A writeback that fails to start stops the run with the system's reason.
 TEST(InstallCopy, CallsTheSystemDoesNotOfferAreDoneWithoutAndAFailedOneStopsTheRun)
 {
     const OptionalCallCase cases[] = {
+        {"no unnamed files", "tmpfile", EOPNOTSUPP, false},
         {"no naming of unnamed files", "linkat", EPERM, false},
         {"no naming of unnamed files here", "linkat", EOPNOTSUPP, false},
         {"no early writeback", "sync_file_range", ENOSYS, false},
@@ -383,4 +395,107 @@ TEST_F(InstallSafety, TheFilesAreFlushedBeforeTheClosingMessage)
     EXPECT_EQ(calls.filter(QStringLiteral(" 1")), QStringList()) << "nothing flushed after the message";
     EXPECT_GE(calls.count("fsync 0"), 2) << calls.join(", ").toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir.file("Desktop/Juego.desktop")));
+}
+
+namespace {
+
+// Everything below a folder, hidden entries too: name, mode and contents of each entry, a line each.
+std::string state(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(p).constData(), &st), 0);
+        QString line = QStringLiteral("%1 %2").arg(QDir(folder).relativeFilePath(p)).arg(st.st_mode, 0, 8);
+        if (S_ISREG(st.st_mode))
+            line += " = " + QString::fromUtf8(readFile(p));
+        out << line;
+    }
+    out.sort();
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+// How the copy gives a whole file its name, as the file system allows.
+struct NamingCase {
+    const char* what;
+    const char* call;   // the call the file system does not offer
+    int error;
+};
+
+} // namespace
+
+// A package that names one file twice: the second copy replaces the first. Cancel or a full disk
+// at a later file leaves the installation folder exactly as it was, whether the repeated file was
+// new or replaced one that was there before.
+TEST_F(InstallSafety, ACancelledOrFailedRunOverARepeatedNameLeavesWhatWasThere)
+{
+    const NamingCase namings[] = {
+        {"an unnamed file named in place", nullptr, 0},
+        {"a hidden named file renamed", "tmpfile", EOPNOTSUPP},
+        {"an unnamed file copied into a hidden named one", "linkat", EPERM},
+    };
+    const std::vector<PackagedFile> files = {{"\\primero", "1"},
+                                             {"\\datos\\dos", "primera copia"},
+                                             {"\\datos\\dos", "segunda copia"},
+                                             {"\\despues", "d"}};
+    for (const NamingCase& naming : namings) {
+        for (const bool cancel : {true, false}) {
+            for (const bool present : {false, true}) {
+                SCOPED_TRACE(std::string(naming.what) + (cancel ? ", cancelled" : ", full disk")
+                             + (present ? ", the file was there" : ", the file is new"));
+                QDir(target()).removeRecursively();
+                dir.write("juegos/ya_estaba", "kept");
+                if (present) {
+                    const QString old = dir.write("juegos/datos/dos", "antes");
+                    ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0604), 0);
+                }
+                const std::string before = state(target());
+
+                open(files, [](QByteArray& image, const setup::LayoutPlace& place) {
+                    setup::writeOption(image, place, setup::Slot::AccesoEscritorio, true);
+                });
+                typeFolder(target());
+                bool full = false;
+                tesmor::testing::setInstallCallHook([&](const char* call) {
+                    if (naming.call && std::strcmp(call, naming.call) == 0)
+                        return naming.error;
+                    return full && std::strcmp(call, "write") == 0 ? ENOSPC : 0;
+                });
+                // The file after the repeat begins: its bar starts again from 0.
+                bool reached = false;
+                QObject::connect(ins->ProgresoArchivo, &QProgressBar::valueChanged, ins.get(), [&](int) {
+                    if (reached || ins->lblInfo->text() != "despues")
+                        return;
+                    reached = true;
+                    EXPECT_EQ(readFile(target("datos/dos")), "segunda copia");
+                    if (cancel)
+                        QTimer::singleShot(0, ins.get(), [this] { clickInstall(); });
+                    else
+                        full = true;
+                });
+                if (!cancel)
+                    prompts.answer(platform::ButtonOk);
+                clickInstall();
+                tesmor::testing::setInstallCallHook({});
+
+                EXPECT_TRUE(reached);
+                if (cancel) {
+                    EXPECT_TRUE(prompts.shown.empty());
+                } else {
+                    ASSERT_EQ(prompts.shown.size(), 1u);
+                    EXPECT_EQ(prompts.shown[0].text,
+                              "No se puede escribir el archivo " + target("despues: ") + reason(ENOSPC));
+                }
+                EXPECT_EQ(state(target()), before);
+                EXPECT_TRUE(listing(dir.file("Desktop")).isEmpty());
+                EXPECT_FALSE(ins->Instalando);
+                EXPECT_EQ(ended, 0);
+                prompts.shown.clear();
+                ins.reset();
+            }
+        }
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -38,10 +39,19 @@ auto sys(const char* name, Call&& call) -> decltype(call())
 
 QByteArray nativeBytes(const QString& path) { return QFile::encodeName(path); }
 
+// The reason of a refusal that met a link where the walk follows none: not the system's text for
+// ELOOP, which reads as a loop of links.
+constexpr int kIsLink = -1;
+
+// What a no-follow walk's failure means: ELOOP from opening one name without following it is a link.
+int walkError(int error) { return error == ELOOP ? kIsLink : error; }
+
 // The Part's text followed by the system's reason, as a class library's error box shows it.
 QString withReason(const QString& text, int error)
 {
-    return QStringLiteral("%1: %2").arg(text, QString::fromLocal8Bit(::strerror(error)));
+    const QString reason = error == kIsLink ? QStringLiteral("is a symbolic link")
+                                            : QString::fromLocal8Bit(::strerror(error));
+    return QStringLiteral("%1: %2").arg(text, reason);
 }
 
 platform::Error folderError(const QString& path, int error)
@@ -63,6 +73,7 @@ class Descriptor {
 public:
     explicit Descriptor(int fd = -1) : fd_(fd) {}
     ~Descriptor() { reset(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
@@ -99,7 +110,7 @@ int openFolderEntry(int folder, const QByteArray& name)
 int fileEntryProblem(const struct stat& st)
 {
     if (S_ISLNK(st.st_mode))
-        return ELOOP;
+        return kIsLink;
     if (S_ISDIR(st.st_mode))
         return EISDIR;
     return 0;
@@ -173,6 +184,47 @@ bool linkUnnamed(int fd, int folder, const QByteArray& name)
 
 // Errors of naming an unnamed file that mean the system offers no way to name it.
 bool cannotName(int error) { return error == ENOENT || error == EPERM || error == EOPNOTSUPP || error == EINVAL; }
+
+// Errors of a hard link that mean the file system keeps none (or no more) for the file.
+bool cannotLink(int error) { return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS; }
+
+// Tries hidden names beside `leaf` with `take` until one is free, at most 100 of them: the name
+// taken, or an empty one with errno of the last failure (EEXIST when every name was taken).
+QByteArray takeTemporaryName(const QByteArray& leaf, const std::function<bool(const QByteArray&)>& take)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = temporaryName(leaf);
+        if (take(name))
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+// Creates the file `name` in `folder`; fails with EEXIST when the name is taken, by a link too.
+int createNamed(int folder, const QByteArray& name, mode_t mode)
+{
+    return sys("create", [&] {
+        return ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    });
+}
+
+// Renames `from` to `to` in `folder` unless `to` exists (EEXIST).
+bool renameToNew(int folder, const QByteArray& from, const QByteArray& to)
+{
+    if (sys("renameat", [&] { return ::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE); })
+        == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat st {};   // a file system without the flag
+    if (::fstatat(folder, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return sys("renameat", [&] { return ::renameat(folder, from.constData(), folder, to.constData()); }) == 0;
+}
 
 QString escapeValue(const QString& s)
 {
@@ -311,7 +363,7 @@ void Installation::checkPaths() const
             if (next < 0) {
                 if (errno == ENOENT)
                     break;   // made by the run
-                throw folderError(path, errno);
+                throw folderError(path, walkError(errno));
             }
             folder.reset(next);
             path += QLatin1Char('/');
@@ -356,7 +408,7 @@ int Installation::openFolder(const QStringList& parts, bool make)
         }
         const int next = openFolderEntry(folder.get(), name);
         if (next < 0)
-            throw folderError(folder_ + relative, errno);
+            throw folderError(folder_ + relative, walkError(errno));
         folder.reset(next);
     }
     return folder.release();
@@ -373,7 +425,7 @@ bool Installation::copyFiles(const std::function<bool(const CopyProgress&)>& ste
     try {
         const std::unique_ptr<char[]> buffer(new char[kCopyChunk]);
         for (size_t i = 0; i < index_.files.size() && !stopped; ++i)
-            copyOne(in, index_.files[i], index_.contents[i], buffer.get(), progress, step, stopped);
+            stopped = !copyOne(in, index_.files[i], index_.contents[i], buffer.get(), progress, step);
     } catch (...) {
         ::close(in);
         throw;
@@ -382,163 +434,235 @@ bool Installation::copyFiles(const std::function<bool(const CopyProgress&)>& ste
     return !stopped;
 }
 
-void Installation::copyOne(int in, const setup::TInstalacion& file, qint64 contents, char* buffer, CopyProgress& progress,
-                           const std::function<bool(const CopyProgress&)>& step, bool& stopped)
+// A file on its way to its target: its names, its folder (opened without following links) and
+// whether something had its name when the file began.
+struct Installation::Target {
+    QString name;             // "datos/nivel1.map"
+    QString path;             // absolute
+    QString relativeFolder;   // "datos"; empty for the installation folder itself
+    QByteArray leaf;          // "nivel1.map"
+    Descriptor folder;
+    bool existed = false;
+    Descriptor out;           // the new file, being written
+    bool unnamed = false;     // it has no name yet (otherwise its hidden name is the partial file)
+};
+
+bool Installation::copyOne(int in, const setup::TInstalacion& file, qint64 contents, char* buffer,
+                           CopyProgress& progress, const std::function<bool(const CopyProgress&)>& step)
 {
-    const QString name = setup::targetName(file.Archivo);
-    const QString target = folder_ + name;
-    QStringList parts = name.split(QLatin1Char('/'));
-    const QByteArray leaf = nativeBytes(parts.takeLast());
-    const QString relativeFolder = parts.join(QLatin1Char('/'));
-    Descriptor folder(openFolder(parts, true));
-    progress.target = name;
+    Target target = openTarget(setup::targetName(file.Archivo));
+    progress.target = target.name;
     progress.fileDone = 0;
     progress.fileSize = file.Archivo.Tamanyo;
+    const mode_t mode = fileMode(in, contents, progress.fileSize, target.name);
 
+    createPartial(target, mode);
+    if (!copyContents(in, contents, target.out.get(), buffer, progress, step, target.path))
+        return false;
+    const bool inPlace = target.unnamed && nameWhole(target, mode, buffer, progress.fileSize);
+
+    struct stat whole {};
+    ::fstat(target.out.get(), &whole);
+    if (sys("close", [&] { return ::close(target.out.release()); }) != 0) {
+        const int error = errno;
+        if (inPlace)
+            ::unlinkat(target.folder.get(), target.leaf.constData(), 0);
+        failFile(target.path, error);
+    }
+    if (inPlace)
+        noteFile(target, whole, QByteArray());
+    else
+        replaceTarget(target, whole);
+    noteChanged(target.relativeFolder);
+    return true;
+}
+
+Installation::Target Installation::openTarget(const QString& name)
+{
+    Target t;
+    t.name = name;
+    t.path = folder_ + name;
+    QStringList parts = name.split(QLatin1Char('/'));
+    t.leaf = nativeBytes(parts.takeLast());
+    t.relativeFolder = parts.join(QLatin1Char('/'));
+    t.folder.reset(openFolder(parts, true));
     struct stat old {};
-    const bool existed = ::fstatat(folder.get(), leaf.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    if (existed)
+    t.existed = ::fstatat(t.folder.get(), t.leaf.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (t.existed)
         if (const int problem = fileEntryProblem(old))
-            throw fileError(target, problem);
+            throw fileError(t.path, problem);
+    return t;
+}
 
+mode_t Installation::fileMode(int in, qint64 contents, qint64 size, const QString& name) const
+{
     char head[4] = {};
-    const ssize_t headSize = progress.fileSize > 0 ? ::pread(in, head, sizeof head, contents) : 0;
+    const ssize_t headSize = ::pread(in, head, static_cast<size_t>(std::min<qint64>(size, sizeof head)), contents);
     const bool executable = isExecutableContent(QByteArrayView(head, std::max<ssize_t>(headSize, 0)))
                             || setup::nativePath(mainFile_) == name;
-    const mode_t mode = executable ? 0777 : 0666;   // less the umask
+    return executable ? 0777 : 0666;   // less the umask
+}
 
-    // Unnamed where the file system allows it; otherwise a hidden name, removed on a stop.
-    Descriptor out(sys("create", [&] { return ::openat(folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode); }));
-    const bool unnamed = out.get() >= 0;
-    if (!unnamed) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
-            throw fileError(target, errno);
-        for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
-            partialName_ = temporaryName(leaf);
-            out.reset(sys("create", [&] {
-                return ::openat(folder.get(), partialName_.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            }));
-            if (out.get() < 0 && errno != EEXIST)
-                break;
-        }
-        if (out.get() < 0)
-            throw fileError(target, errno);
-        partialFolder_ = ::dup(folder.get());
+void Installation::createPartial(Target& t, mode_t mode)
+{
+    int fd = sys("create", [&] {
+        return sys("tmpfile", [&] { return ::openat(t.folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
+    });
+    t.unnamed = fd >= 0;
+    if (t.unnamed) {
+        t.out.reset(fd);
+        return;
     }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+        throw fileError(t.path, errno);
+    const QByteArray name = takeTemporaryName(t.leaf, [&](const QByteArray& n) {
+        fd = createNamed(t.folder.get(), n, mode);
+        return fd >= 0;
+    });
+    if (name.isEmpty())
+        throw fileError(t.path, errno);
+    t.out.reset(fd);
+    notePartial(t.folder.get(), name);
+}
 
-    qint64 remaining = progress.fileSize;
-    qint64 from = contents;
-    while (true) {
+bool Installation::copyContents(int in, qint64 from, int out, char* buffer, CopyProgress& progress,
+                                const std::function<bool(const CopyProgress&)>& step, const QString& path)
+{
+    for (qint64 remaining = progress.fileSize;;) {
         if (!step(progress)) {
             dropPartial();
-            stopped = true;
-            return;
+            return false;
         }
         if (remaining == 0)
             break;
         const qint64 n = std::min(kCopyBlock, remaining);
         bool readFailed = false;
-        if (!copyRange(in, from, out.get(), n, buffer, readFailed)) {
-            const int error = errno;
-            dropPartial();
-            if (readFailed)
+        if (!copyRange(in, from, out, n, buffer, readFailed)) {
+            if (readFailed) {
+                dropPartial();
                 throw readError();
-            throw fileError(target, error);
+            }
+            failFile(path, errno);
         }
         if (n >= kWriteBehind
             && sys("sync_file_range", [&] {
-                   return ::sync_file_range(out.get(), progress.fileDone, n, SYNC_FILE_RANGE_WRITE);
+                   return ::sync_file_range(out, progress.fileDone, n, SYNC_FILE_RANGE_WRITE);
                }) != 0
-            && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != ESPIPE) {
-            const int error = errno;
-            dropPartial();
-            throw fileError(target, error);
-        }
+            && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != ESPIPE)
+            failFile(path, errno);
         from += n;
         remaining -= n;
         progress.fileDone += n;
         progress.totalDone += n;
     }
-    if (durability_ == Durability::EachFile && sys("fdatasync", [&] { return ::fdatasync(out.get()); }) != 0) {
-        const int error = errno;
-        dropPartial();
-        throw fileError(target, error);
-    }
+    if (durability_ == Durability::EachFile && sys("fdatasync", [&] { return ::fdatasync(out); }) != 0)
+        failFile(path, errno);
+    return true;
+}
 
-    // The name, given now that the file is whole: a new name directly; over an existing file
-    // through a hidden name and a rename, so the old file stays until the new one replaces it.
-    QByteArray temp;
-    if (unnamed) {
-        if (!existed && linkUnnamed(out.get(), folder.get(), leaf)) {
-            // named in place
-        } else if (!existed && errno != EEXIST && !cannotName(errno)) {
-            throw fileError(target, errno);
-        } else {
-            bool named = false;
-            for (int attempt = 0; attempt < 100 && !named; ++attempt) {
-                temp = temporaryName(leaf);
-                named = linkUnnamed(out.get(), folder.get(), temp);
-                if (!named && errno != EEXIST)
-                    break;
-            }
-            if (!named && !cannotName(errno))
-                throw fileError(target, errno);
-            if (!named) {
-                // No way to name an unnamed file here: copy it into a named one.
-                Descriptor copy;
-                for (int attempt = 0; attempt < 100 && copy.get() < 0; ++attempt) {
-                    temp = temporaryName(leaf);
-                    copy.reset(::openat(folder.get(), temp.constData(),
-                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-                    if (copy.get() < 0 && errno != EEXIST)
-                        break;
-                }
-                if (copy.get() < 0)
-                    throw fileError(target, errno);
-                partialFolder_ = ::dup(folder.get());
-                partialName_ = temp;
-                bool readFailed = false;
-                if (!copyRange(out.get(), 0, copy.get(), progress.fileSize, buffer, readFailed)
-                    || (durability_ == Durability::EachFile && ::fdatasync(copy.get()) != 0)) {
-                    const int error = errno;
-                    dropPartial();
-                    throw fileError(target, error);
-                }
-            }
-        }
-    } else {
-        temp = partialName_;
+bool Installation::nameWhole(Target& t, mode_t mode, char* buffer, qint64 size)
+{
+    Descriptor& out = t.out;
+    if (!t.existed && linkUnnamed(out.get(), t.folder.get(), t.leaf))
+        return true;
+    if (!t.existed && errno != EEXIST && !cannotName(errno))
+        throw fileError(t.path, errno);
+    QByteArray name = takeTemporaryName(
+        t.leaf, [&](const QByteArray& n) { return linkUnnamed(out.get(), t.folder.get(), n); });
+    if (!name.isEmpty()) {
+        notePartial(t.folder.get(), name);
+        return false;
     }
-    if (sys("close", [&] { return ::close(out.release()); }) != 0) {
+    if (!cannotName(errno))
+        throw fileError(t.path, errno);
+
+    // No way to name an unnamed file here: copy it into a named one.
+    Descriptor copy;
+    name = takeTemporaryName(t.leaf, [&](const QByteArray& n) {
+        copy.reset(createNamed(t.folder.get(), n, mode));
+        return copy.get() >= 0;
+    });
+    if (name.isEmpty())
+        throw fileError(t.path, errno);
+    notePartial(t.folder.get(), name);
+    bool readFailed = false;
+    if (!copyRange(out.get(), 0, copy.get(), size, buffer, readFailed)
+        || (durability_ == Durability::EachFile && sys("fdatasync", [&] { return ::fdatasync(copy.get()); }) != 0))
+        failFile(t.path, errno);
+    out.reset(copy.release());
+    return false;
+}
+
+void Installation::replaceTarget(const Target& t, const struct stat& whole)
+{
+    const int folder = t.folder.get();
+    const QByteArray& leaf = t.leaf;
+    struct stat now {};
+    const bool taken = ::fstatat(folder, leaf.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (taken)
+        if (const int problem = fileEntryProblem(now))
+            failFile(t.path, problem);   // a link or folder put in its place meanwhile is not written through
+    Made* const earlier = taken ? madeFile(t.name, now) : nullptr;
+
+    // A file the run found stays reachable under a hidden name until the run ends: a second name
+    // for it, or, where the file system keeps one name a file, its own moved aside.
+    QByteArray kept;
+    bool movedAside = false;
+    if (taken && !earlier) {
+        kept = takeTemporaryName(leaf, [&](const QByteArray& n) {
+            return sys("linkat", [&] { return ::linkat(folder, leaf.constData(), folder, n.constData(), 0); }) == 0;
+        });
+        if (kept.isEmpty() && cannotLink(errno)) {
+            movedAside = true;
+            kept = takeTemporaryName(leaf, [&](const QByteArray& n) { return renameToNew(folder, leaf, n); });
+        }
+        if (kept.isEmpty())
+            failFile(t.path, errno);
+    }
+    if (sys("renameat", [&] { return ::renameat(folder, partialName_.constData(), folder, leaf.constData()); }) != 0) {
         const int error = errno;
-        ::unlinkat(folder.get(), (temp.isEmpty() ? leaf : temp).constData(), 0);
-        forgetPartial();
-        throw fileError(target, error);
-    }
-    if (!temp.isEmpty()) {
-        // A link put in the file's place meanwhile is refused, not written through.
-        struct stat now {};
-        int problem = 0;
-        if (::fstatat(folder.get(), leaf.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0)
-            problem = fileEntryProblem(now);
-        if (problem != 0 || sys("renameat", [&] {
-                return ::renameat(folder.get(), temp.constData(), folder.get(), leaf.constData());
-            }) != 0) {
-            const int error = problem != 0 ? problem : errno;
-            ::unlinkat(folder.get(), temp.constData(), 0);
-            forgetPartial();
-            throw fileError(target, error);
-        }
+        if (movedAside)
+            ::renameat(folder, kept.constData(), folder, leaf.constData());
+        else if (!kept.isEmpty())
+            ::unlinkat(folder, kept.constData(), 0);
+        failFile(t.path, error);
     }
     forgetPartial();
-    noteChanged(relativeFolder);
-    if (!existed) {
-        struct stat st {};
-        ::fstatat(folder.get(), leaf.constData(), &st, AT_SYMLINK_NOFOLLOW);
-        made_.push_back({name, target, st.st_dev, st.st_ino});
-        created_ << target;
+    if (earlier) {
+        // The run's own earlier copy of the same name is gone; undo knows the one that replaced it.
+        earlier->device = whole.st_dev;
+        earlier->inode = whole.st_ino;
+    } else {
+        noteFile(t, whole, kept);
     }
+}
+
+void Installation::noteFile(const Target& t, const struct stat& st, const QByteArray& kept)
+{
+    made_.push_back({t.name, t.path, st.st_dev, st.st_ino, kept});
+    if (kept.isEmpty())
+        created_ << t.path;
+}
+
+Installation::Made* Installation::madeFile(const QString& relative, const struct stat& st)
+{
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+        if (it->relative == relative && it->device == st.st_dev && it->inode == st.st_ino)
+            return &*it;
+    return nullptr;
+}
+
+void Installation::notePartial(int folder, const QByteArray& name)
+{
+    forgetPartial();
+    partialFolder_ = ::dup(folder);
+    partialName_ = name;
+}
+
+void Installation::failFile(const QString& path, int error)
+{
+    dropPartial();
+    throw fileError(path, error);
 }
 
 // A Desktop Entry that starts the main file in its folder, recorded when it is new.
@@ -628,13 +752,35 @@ void Installation::undo()
         }
         Descriptor folder(fd);
         struct stat st {};
-        if (::fstatat(folder.get(), leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != it->device
-            || st.st_ino != it->inode)
-            continue;
-        ::unlinkat(folder.get(), leaf.constData(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0);
+        const bool present = ::fstatat(folder.get(), leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        const bool ours = present && st.st_dev == it->device && st.st_ino == it->inode;
+        if (!it->kept.isEmpty()) {
+            // The file that was there goes back in its place, unless someone else's is there now.
+            if (ours || !present)
+                ::renameat(folder.get(), it->kept.constData(), folder.get(), leaf.constData());
+        } else if (ours) {
+            ::unlinkat(folder.get(), leaf.constData(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0);
+        }
     }
     made_.clear();
     created_.clear();
+}
+
+void Installation::commit()
+{
+    for (const Made& m : made_) {
+        if (m.kept.isEmpty())
+            continue;
+        QStringList parts = m.relative.split(QLatin1Char('/'));
+        parts.removeLast();
+        try {
+            Descriptor folder(openFolder(parts, false));
+            ::unlinkat(folder.get(), m.kept.constData(), 0);
+        } catch (const platform::Error&) {
+            // no longer reachable without a link: the kept copy stays where it is
+        }
+    }
+    made_.clear();
 }
 
 } // namespace tesmor

@@ -11,7 +11,9 @@
 // written, and refused again by the copy when it appears later.
 //
 // A file being copied has no name (O_TMPFILE) until its last byte is written, where the file
-// system allows it; elsewhere it is a hidden named file, removed when the run stops.
+// system allows it; elsewhere it is a hidden named file, removed when the run stops. A file that
+// was there before the run and that it replaces stays under a hidden name beside it until the
+// run succeeds, so undo puts it back as it was.
 #include "shared/setup_package.h"
 
 #include <QString>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace tesmor {
@@ -51,9 +54,9 @@ enum class Durability { FileSystem, EachFile };
 
 namespace testing {
 // Test hook: called before each system call of the run with the call's name ("mkdirat",
-// "openat" (a folder), "create" (a file), "pread" (the package, or an unnamed file copied into a
-// named one), "write", "sync_file_range" (a block's writeback started), "fdatasync", "fsync",
-// "syncfs", "linkat", "renameat", "close").
+// "openat" (a folder), "create" (a file; for an unnamed one "tmpfile" follows), "pread" (the
+// package, or an unnamed file copied into a named one), "write", "sync_file_range" (a block's
+// writeback started), "fdatasync", "fsync", "syncfs", "linkat", "renameat", "close").
 // A result other than 0 makes the call fail with that errno. Empty by default.
 using InstallCallHook = std::function<int(const char* call)>;
 void setInstallCallHook(InstallCallHook hook);
@@ -86,10 +89,13 @@ public:
     // Makes everything installed durable (the chosen Durability; the shortcuts' folders are
     // synced too). Throws platform::Error with the system's reason.
     void flush();
-    // Removes the files, shortcuts and folders this run created, newest first; entries below the
-    // installation folder are reached without following links and only when they are still the
-    // ones this run made.
+    // Removes the files, shortcuts and folders this run created, newest first, and puts back the
+    // files it replaced; entries below the installation folder are reached without following
+    // links and only when they are still the ones this run made.
     void undo();
+    // After a run that succeeded (and was flushed): drops the copies kept of the files it
+    // replaced. Nothing is left to undo.
+    void commit();
 
     void setDurability(Durability d) { durability_ = d; }
 
@@ -106,7 +112,10 @@ private:
         QString path;        // absolute
         dev_t device = 0;
         ino_t inode = 0;
+        QByteArray kept = {};   // a file that replaced one the run found: the hidden name in the same
+                                // folder that keeps the one found
     };
+    struct Target;
 
     void makeFolders(const QString& path);
     // The folder below the installation folder that parts name, opened without following links;
@@ -114,12 +123,37 @@ private:
     int openFolder(const QStringList& parts, bool make);
     void noteChanged(const QString& relative);
     void CrearAccesoDirecto(const QString& linkFile);
-    // buffer: the copy's, reused for every file.
-    void copyOne(int in, const setup::TInstalacion& file, qint64 contents, char* buffer, CopyProgress& progress,
-                 const std::function<bool(const CopyProgress&)>& step, bool& stopped);
-    // The named temporary file: removed, or only forgotten once it has its name.
+    // Copies one file: its place, a new file beside it, the bytes, a name, then the target's place.
+    // buffer: the copy's, reused for every file. False when `step` said stop.
+    bool copyOne(int in, const setup::TInstalacion& file, qint64 contents, char* buffer, CopyProgress& progress,
+                 const std::function<bool(const CopyProgress&)>& step);
+    // The target's folder, made and opened; an existing link or folder in the file's place throws.
+    Target openTarget(const QString& name);
+    // 0777 for an executable (by its first bytes) or the main file, 0666 otherwise; less the umask.
+    mode_t fileMode(int in, qint64 contents, qint64 size, const QString& name) const;
+    // The file to write: unnamed where the file system allows it, otherwise a new hidden one (the
+    // partial file).
+    void createPartial(Target& t, mode_t mode);
+    // The file's bytes, looking at `step` before each block and after the last; false on a stop
+    // (the partial file removed). Throws on a failed read or write.
+    bool copyContents(int in, qint64 from, int out, char* buffer, CopyProgress& progress,
+                      const std::function<bool(const CopyProgress&)>& step, const QString& path);
+    // Names a whole unnamed file: true when it got the target's name (nothing had it); otherwise it
+    // has a hidden name (the partial file), and when the system names no unnamed file the target's
+    // new file is a named copy of it.
+    bool nameWhole(Target& t, mode_t mode, char* buffer, qint64 size);
+    // Renames the partial file over the target's place. An earlier copy of this run there is
+    // replaced; a file the run found is kept under a hidden name for undo.
+    void replaceTarget(const Target& t, const struct stat& whole);
+    void noteFile(const Target& t, const struct stat& st, const QByteArray& kept);
+    // The file this run made at `relative`, when st is still it.
+    Made* madeFile(const QString& relative, const struct stat& st);
+    // The partial file: a hidden name being written or waiting to replace the target; removed, or
+    // only forgotten once it has its name.
+    void notePartial(int folder, const QByteArray& name);
     void dropPartial();
     void forgetPartial();
+    [[noreturn]] void failFile(const QString& path, int error);
 
     QString packagePath_;
     setup::PackageIndex index_;

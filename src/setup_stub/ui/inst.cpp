@@ -361,6 +361,7 @@ void TIns::run()
                                         tesmor::shortcutFileName(values_.NombreAccesoDirecto));
         // Installed means on disk: nothing is reported before the files are durable.
         inst->flush();
+        inst->commit();
     } catch (...) {
         if (inst)
             inst->undo();
