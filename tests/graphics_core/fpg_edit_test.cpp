@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -32,8 +33,20 @@ PaletteBlock readerPalette(const QByteArray& palette)
     return b;
 }
 
-// Every map written whole.
-bool whole(const ExtraccionMaps& r) { return r.fallidos.isEmpty() && r.incompletos.isEmpty(); }
+// Every map written whole, and kept.
+bool whole(const ExtraccionMaps& r)
+{
+    return r.fallidos.isEmpty() && r.incompletos.isEmpty() && r.demasiadoGrandes.isEmpty() && r.sustituidos.isEmpty();
+}
+
+// The file names of paths.
+QStringList namesOf(const QStringList& paths)
+{
+    QStringList out;
+    for (const QString& p : paths)
+        out << QFileInfo(p).fileName();
+    return out;
+}
 
 bool deleteRows(const QString& path, std::vector<int> rows)
 {
@@ -100,10 +113,97 @@ TEST_P(Extract, FilteredNamesAndTheLaterOfTwoMapsOfOneName)
                                          FpgMap{2, "ni\xF1o-1", "b", 1, 1, QByteArray("\x02\x00", 2)},
                                          FpgMap{3, "-0\xF1", "c", 1, 1, QByteArray("\x03\x00", 2)},
                                          FpgMap{4, "nio-1", "d", 1, 1, QByteArray("\x04\x00", 2)}}));
-    EXPECT_TRUE(whole(extract(path)));
+    const ExtraccionMaps r = extract(path);
+    EXPECT_TRUE(r.fallidos.isEmpty() && r.incompletos.isEmpty() && r.demasiadoGrandes.isEmpty());
+    EXPECT_EQ(r.sustituidos, QStringList{out.file("nio1.map") + " (codigo 2)"});
     EXPECT_EQ(filesIn(out.path()), (QStringList{".map", "Heroe 2..map", "nio1.map"}));
     EXPECT_EQ(gunzipFile(out.file("nio1.map")).mid(12, 4), le32(4));
     EXPECT_EQ(gunzipFile(out.file(".map")).mid(12, 4), le32(3));
+}
+
+struct ReplaceCase {
+    const char* name;
+    std::vector<FpgMap> maps;
+    int chop;                    // bytes cut from the FPG's end
+    QStringList files;           // left in the folder
+    QStringList replaced;        // named: file and code
+    QStringList incomplete;      // named
+    std::uint32_t lastCode;      // the code in the file of the last map
+    QString link, linkTarget;    // a symbolic link in the folder before the run
+};
+
+TEST_P(Extract, EveryMapWhoseFileALaterMapReplacedIsNamed)
+{
+    const auto m = [](std::uint32_t code, const QByteArray& desc, std::uint32_t w = 1, std::uint32_t h = 1) {
+        return FpgMap{code, desc, "f", w, h, {}};
+    };
+    const ReplaceCase cases[] = {
+        {"two_of_one_name", {m(1, "igual"), m(2, "igual")}, 0, {"igual.map"}, {"igual.map (codigo 1)"}, {}, 2, {}, {}},
+        {"empty_empty_dash", {m(1, ""), m(2, ""), m(3, "-")}, 0, {".map"},
+         {".map (codigo 1)", ".map (codigo 2)"}, {}, 3, {}, {}},
+        {"three_names_two_alike", {m(5, "a"), m(6, "b"), m(7, "a-")}, 0, {"a.map", "b.map"}, {"a.map (codigo 5)"}, {}, 7, {}, {}},
+        {"different_names", {m(1, "a"), m(2, "b")}, 0, {"a.map", "b.map"}, {}, {}, 2, {}, {}},
+        {"a_short_later_map", {m(1, "igual", 2, 2), m(2, "igual", 10, 10)}, 150, {"igual.map"},
+         {"igual.map (codigo 1)"}, {"igual.map"}, 2, {}, {}},
+        {"another_name_of_the_same_file", {m(1, "destino"), m(2, "enlace")}, 0, {"destino.map", "enlace.map"},
+         {"destino.map (codigo 1)"}, {}, 2, "enlace.map", "destino.map"},
+    };
+    for (const ReplaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        if (!c.link.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.linkTarget, folder.file(c.link)));
+        }
+        const QString path = put(fpg(false, c.maps).chopped(c.chop), QString("%1.fpg").arg(c.name));
+        const ExtraccionMaps r = extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {});
+        EXPECT_EQ(filesIn(folder.path()), c.files);
+        QStringList replaced;
+        for (const QString& line : c.replaced)
+            replaced << folder.file(line);
+        EXPECT_EQ(r.sustituidos, replaced);
+        EXPECT_EQ(namesOf(r.incompletos), c.incomplete);
+        EXPECT_TRUE(r.fallidos.isEmpty());
+        const QString last = archivoDeMapExtraido(folder.path() + "/", listFpg(path).Indice.back());
+        EXPECT_EQ(gunzipFile(last).mid(12, 4), le32(c.lastCode));
+    }
+}
+
+struct LargeCase {
+    const char* name;
+    bool es8;
+    FpgMap map;
+    bool written;
+};
+
+TEST_P(Extract, AMapTooLargeForAMapHeaderIsNotWrittenAndNamed)
+{
+    // Declared only: the FPG holds one byte of the 4 GiB of pixels that 32768 x 65536 declares.
+    const LargeCase cases[] = {
+        {"declared_only_32768x65536", false, FpgMap{1, "grande", "g", 32768, 65536, QByteArray("x")}, false},
+        {"whole_65536x1", true, FpgMap{1, "grande", "g", 65536, 1, {}}, false},
+        {"whole_1x65536", false, FpgMap{1, "grande", "g", 1, 65536, {}}, false},
+        {"empty_65536x0", true, FpgMap{1, "grande", "g", 65536, 0, {}}, false},
+        {"widest_that_fits_65535x1", true, FpgMap{1, "grande", "g", 65535, 1, {}}, true},
+    };
+    for (const LargeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        folder.write("grande.map", "old");
+        const QString path = put(fpg(c.es8, {FpgMap{2, "antes", "a", 2, 1, {}}, c.map}), QString("%1.fpg").arg(c.name));
+        const ExtraccionMaps r = extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {});
+        EXPECT_TRUE(r.fallidos.isEmpty());
+        EXPECT_TRUE(r.sustituidos.isEmpty());
+        EXPECT_TRUE(r.incompletos.isEmpty());
+        EXPECT_TRUE(QFileInfo(folder.file("antes.map")).isFile());
+        if (c.written) {
+            EXPECT_TRUE(r.demasiadoGrandes.isEmpty());
+            EXPECT_EQ(gunzipFile(folder.file("grande.map")).mid(8, 4), le16(std::uint16_t(c.map.w)) + le16(std::uint16_t(c.map.h)));
+        } else {
+            EXPECT_EQ(r.demasiadoGrandes,
+                      QStringList{folder.file("grande.map") + QString(" (%1 x %2)").arg(c.map.w).arg(c.map.h)});
+            EXPECT_EQ(readFile(folder.file("grande.map")), "old");   // the old file is kept
+        }
+    }
 }
 
 TEST_P(Extract, PixelsAreClampedToTheDataThereAndTheShortMapsNamed)
@@ -155,11 +255,39 @@ TEST_P(Extract, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
     const QString path = put(threeMapFpg(false));
     ASSERT_TRUE(QDir(out.path()).mkdir("dos.map"));   // a folder where a file should go
     const ExtraccionMaps r = extract(path);
-    EXPECT_EQ(r.fallidos, QStringList{out.file("dos.map")});
+    EXPECT_EQ(r.fallidos, QStringList{"Cannot create file \"" + out.file("dos.map") + "\". Is a directory"});
     EXPECT_TRUE(r.incompletos.isEmpty());
     EXPECT_TRUE(QFileInfo(out.file("dos.map")).isDir());
     EXPECT_TRUE(QFileInfo(out.file("uno.map")).isFile());
     EXPECT_TRUE(QFileInfo(out.file("tres.map")).isFile());
+}
+
+TEST_P(Extract, AFailedCreateCarriesTheSystemsReason)
+{
+    const QString path = put(threeMapFpg(false));
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder)> prepare;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"read_only_folder", [](const QString& f) { QFile::setPermissions(f, QFile::ReadOwner | QFile::ExeOwner); },
+         "Permission denied"},
+        {"folder_in_place", [](const QString& f) { QDir(f).mkdir("uno.map"); QDir(f).mkdir("dos.map"); QDir(f).mkdir("tres.map"); },
+         "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        c.prepare(folder.path());
+        const ExtraccionMaps r = extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {});
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QStringList expected;
+        for (const char* name : {"uno.map", "dos.map", "tres.map"})
+            expected << "Cannot create file \"" + folder.file(name) + "\". " + c.reason;
+        EXPECT_EQ(r.fallidos, expected);
+        EXPECT_EQ(mensajesExtraccion(r), QStringList{expected.join('\r')});
+    }
 }
 
 TEST_P(Extract, AnEmptyListWritesNothing)

@@ -219,8 +219,8 @@ TEST_F(FpgMapCommands, ExtractCancelledWritesNothingAndFailuresAreReported)
     dialogs.choose(out.path());
     prompts.answer(platform::ButtonOk);
     FUtil_Fpg->Extraermaps1->trigger();
-    expectOnePrompt("Cannot create file \"" + out.file("uno.map") + "\".\rCannot create file \""
-                    + out.file("tres.map") + "\".");
+    expectOnePrompt("Cannot create file \"" + out.file("uno.map") + "\". Is a directory\rCannot create file \""
+                    + out.file("tres.map") + "\". Is a directory");
     EXPECT_TRUE(QFileInfo(out.file("dos.map")).isFile());
 }
 
@@ -253,6 +253,46 @@ TEST_F(FpgMapCommands, ExtractNamesEveryMapWrittenShortInOneMessage)
         // Written as far as the data goes: the complete maps as before.
         EXPECT_EQ(gunzipFile(out.file("uno.map")).size(), 1394 + 100) << c.name;
         EXPECT_EQ(gunzipFile(out.file(c.short_.back())).size(), 1394 + 5) << c.name;
+    }
+}
+
+TEST_F(FpgMapCommands, ExtractNamesTheMapsItCouldNotKeep)
+{
+    const auto m = [](std::uint32_t code, const QByteArray& desc) { return FpgMap{code, desc, "f", 2, 2, {}}; };
+    struct Case {
+        const char* name;
+        QByteArray fpg;
+        bool readOnlyFolder;
+        QString message;       // %1: the chosen folder, ending in "/"
+        QStringList files;     // left in the folder
+    };
+    const QString replaced = "Estos maps se han sustituido por un map posterior con el mismo nombre de archivo:";
+    const Case cases[] = {
+        {"two_of_one_name", fpg(false, {m(1, "igual"), m(2, "igual")}), false, replaced + "\r%1igual.map (codigo 1)",
+         {"igual.map"}},
+        {"empty_empty_dash", fpg(true, {m(1, ""), m(2, ""), m(3, "-")}), false,
+         replaced + "\r%1.map (codigo 1)\r%1.map (codigo 2)", {".map"}},
+        // 4 GiB of pixels declared, one byte there.
+        {"too_large", fpg(false, {FpgMap{4, "grande", "g", 32768, 65536, QByteArray("x")}}), false,
+         "Estos maps son demasiado grandes para un archivo map y no se han guardado:\r%1grande.map (32768 x 65536)", {}},
+        {"read_only_folder", threeMapFpg(false), true,
+         "Cannot create file \"%1uno.map\". Permission denied\rCannot create file \"%1dos.map\". Permission denied\r"
+         "Cannot create file \"%1tres.map\". Permission denied",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        list(QString("%1.fpg").arg(c.name), c.fpg, Packing::Gzip);
+        prompts.shown.clear();
+        if (c.readOnlyFolder)
+            QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::ExeOwner);
+        dialogs.choose(out.path());
+        prompts.answer(platform::ButtonOk);
+        FUtil_Fpg->Extraermaps1->trigger();
+        QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        expectOnePrompt(QString(c.message).replace("%1", out.path() + "/"));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), c.files);
     }
 }
 

@@ -79,6 +79,9 @@ struct TInfo_Map {
     qint64 Tamano = 0;          // pixel bytes: width x height x bytes per pixel (saturated)
     TCabecera_Map Cabecera;     // the header an extracted MAP begins with
     std::uint8_t Es8Bits = 0;   // 1 in an 8-bit FPG, 0 in a 16-bit one
+    // The FPG header's own width and height; Cabecera holds their low 16 bits.
+    std::uint32_t AnchoFpg = 0;
+    std::uint32_t AltoFpg = 0;
     bool operator==(const TInfo_Map&) const = default;
 };
 

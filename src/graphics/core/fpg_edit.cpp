@@ -9,6 +9,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,6 +61,27 @@ bool isListedHeader(const QByteArray& bytes, const TInfo_Map& entry)
            && pixelBytes(h.Ancho, h.Alto, bytesPerPixel(entry.Es8Bits != 0)) == entry.Tamano;
 }
 
+const QString kCannotCreate = QStringLiteral("Cannot create file \"%s\".");
+
+// What became of one map of an extraction.
+struct Extraido {
+    enum Estado { Completo, Incompleto, Fallido, DemasiadoGrande };
+    QString archivo;
+    Estado estado = Completo;
+    QString error;             // Fallido: the error's text
+    bool sustituido = false;   // a later map of the run replaced its file
+};
+
+// A file's identity (device and inode), following symbolic links.
+using FileId = std::pair<dev_t, ino_t>;
+std::optional<FileId> fileId(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
 } // namespace
 
 QString FiltrarCaracteres(const QString& text)
@@ -89,16 +115,25 @@ ExtraccionMaps extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Ind
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), fpg));
     GzReader in(&file);
-    ExtraccionMaps result;
     QByteArray buffer(kCopyBlock, Qt::Uninitialized);
     const int rows = filasDelIndice(Indice);
+    std::vector<Extraido> maps(static_cast<size_t>(rows));
+    // The file each map of this run left, by its identity, so a later map that writes the same
+    // file by another name (a symbolic link, a folder that ignores letter case) is seen too.
+    std::map<FileId, int> written;
     for (int row = 0; row < rows; ++row) {
         const TInfo_Map& entry = Indice[size_t(row)];
-        const QString archivo = archivoDeMapExtraido(folder, entry);
+        Extraido& map = maps[size_t(row)];
+        map.archivo = archivoDeMapExtraido(folder, entry);
+        if (entry.AnchoFpg > 0xFFFF || entry.AltoFpg > 0xFFFF) {
+            map.estado = Extraido::DemasiadoGrande;
+            continue;
+        }
+        const std::optional<FileId> before = fileId(map.archivo);
         bool completo = false;
         try {
             platform::writeFileAtomically(
-                archivo,
+                map.archivo,
                 [&](const platform::ByteSink& put) {
                     GzipEncoder out(put);
                     out.write(extractedMapHead(entry, paleta));
@@ -112,13 +147,44 @@ ExtraccionMaps extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Ind
                     out.finish();
                     completo = left == 0;
                 },
-                QStringLiteral("Cannot create file \"%s\"."));
-            if (!completo)
-                result.incompletos << archivo;
+                kCannotCreate);
+        } catch (const platform::Error& e) {
+            map.estado = Extraido::Fallido;
+            map.error = e.message();
+            continue;
         } catch (const std::exception&) {
-            // Our own errors and the library's (memory, say) alike: this map is not written.
-            result.fallidos << archivo;
+            // The library's errors (memory, say) alike: this map is not written.
+            map.estado = Extraido::Fallido;
+            map.error = platform::formatMessage(kCannotCreate, map.archivo);
+            continue;
         }
+        map.estado = completo ? Extraido::Completo : Extraido::Incompleto;
+        if (before) {
+            if (const auto earlier = written.find(*before); earlier != written.end()) {
+                maps[size_t(earlier->second)].sustituido = true;
+                written.erase(earlier);
+            }
+        }
+        if (const std::optional<FileId> now = fileId(map.archivo))
+            written[*now] = row;
+    }
+
+    ExtraccionMaps result;
+    for (int row = 0; row < rows; ++row) {
+        const TInfo_Map& entry = Indice[size_t(row)];
+        const Extraido& map = maps[size_t(row)];
+        if (map.estado == Extraido::Fallido)
+            result.fallidos << map.error;
+        // A replaced file no longer holds this map's short data.
+        if (map.estado == Extraido::Incompleto && !map.sustituido)
+            result.incompletos << map.archivo;
+        if (map.estado == Extraido::DemasiadoGrande)
+            result.demasiadoGrandes
+                << QStringLiteral("%1 (%2 x %3)")
+                       .arg(map.archivo, QString::number(entry.AnchoFpg), QString::number(entry.AltoFpg));
+        if (map.sustituido)
+            result.sustituidos << QStringLiteral("%1 (codigo %2)")
+                                      .arg(map.archivo, QString::number(entry.Cabecera.Codigo));
     }
     return result;
 }
@@ -127,6 +193,32 @@ QString mapsIncompletosTexto(const QStringList& incompletos)
 {
     return QStringLiteral("Estos maps estan incompletos en el fpg y se han guardado solo con los datos que hay:\r")
            + incompletos.join(QLatin1Char('\r'));
+}
+
+QString mapsDemasiadoGrandesTexto(const QStringList& demasiadoGrandes)
+{
+    return QStringLiteral("Estos maps son demasiado grandes para un archivo map y no se han guardado:\r")
+           + demasiadoGrandes.join(QLatin1Char('\r'));
+}
+
+QString mapsSustituidosTexto(const QStringList& sustituidos)
+{
+    return QStringLiteral("Estos maps se han sustituido por un map posterior con el mismo nombre de archivo:\r")
+           + sustituidos.join(QLatin1Char('\r'));
+}
+
+QStringList mensajesExtraccion(const ExtraccionMaps& r)
+{
+    QStringList out;
+    if (!r.fallidos.isEmpty())
+        out << r.fallidos.join(QLatin1Char('\r'));
+    if (!r.incompletos.isEmpty())
+        out << mapsIncompletosTexto(r.incompletos);
+    if (!r.demasiadoGrandes.isEmpty())
+        out << mapsDemasiadoGrandesTexto(r.demasiadoGrandes);
+    if (!r.sustituidos.isEmpty())
+        out << mapsSustituidosTexto(r.sustituidos);
+    return out;
 }
 
 bool borrarMaps(const QString& path, const std::vector<TInfo_Map>& Indice, qint64 tamanoDescomprimido,

@@ -22,23 +22,40 @@ int filasDelIndice(const std::vector<TInfo_Map>& Indice);
 // description (the row's caption) + ".map".
 QString archivoDeMapExtraido(const QString& folder, const TInfo_Map& entry);
 
-// What an extraction could not do whole.
+// What an extraction could not do whole, one line per map in list order.
 struct ExtraccionMaps {
-    QStringList fallidos;      // MAP files that could not be written (the old file of that name stays)
+    // The error of each MAP file that could not be written, with the system's reason (the old file
+    // of that name stays).
+    QStringList fallidos;
     QStringList incompletos;   // MAP files written with fewer pixels than their map declares
+    // Maps 65536 or more pixels wide or high, which a MAP header cannot hold: not written; the file
+    // they would have gone to and their size, "file (W x H)".
+    QStringList demasiadoGrandes;
+    // Maps whose file a later map of the same run replaced (two descriptions that filter to one
+    // name, or two names of one file): that file and the map's code, "file (codigo N)".
+    QStringList sustituidos;
 };
 
 // Writes every listed map of the FPG at fpg (Indice: that file's index) as a gzip-compressed MAP
 // file: its header, the palette block for an 8-bit FPG, a control-point count of 0 and its pixels,
 // as many of them as the data holds. Each map streams from the reader to the gzip writer in blocks,
 // so memory does not grow with a map's size. Each file replaces an older one of its name only
-// once it is whole; two maps of one name leave the later one. A map that cannot be written, for
-// whatever reason, does not stop the others.
+// once it is whole; two maps of one name leave the later one, and the earlier is named. A map too
+// large for a MAP header is not written. A map that cannot be written, for whatever reason, does
+// not stop the others.
 // Throws platform::Error "Cannot open file \"%s\"." when the FPG cannot be opened.
 ExtraccionMaps extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
                            const PaletteBlock& paleta);
 // The message after an extraction that wrote some maps short: names each of them.
 QString mapsIncompletosTexto(const QStringList& incompletos);
+// The message after an extraction that left out maps too large for a MAP file: names each of them.
+QString mapsDemasiadoGrandesTexto(const QStringList& demasiadoGrandes);
+// The message after an extraction in which later maps replaced the files of earlier ones: names
+// each earlier map.
+QString mapsSustituidosTexto(const QStringList& sustituidos);
+// The messages after an extraction, in this order, each only when it has a map to name: the
+// failed writes (one line each), the maps written short, those too large, those replaced.
+QStringList mensajesExtraccion(const ExtraccionMaps& r);
 
 // Rewrites the FPG at path (Indice and tamanoDescomprimido: its last listing) without the maps of
 // the given list rows: each from its header to the end of its block as the listing computed it,

@@ -69,6 +69,8 @@ private:
         entry.Tamano = pixelBytes(h.Ancho, h.Alto, d_.bpp);
         entry.Cabecera.Ancho = std::uint16_t(h.Ancho & 0xFFFF);
         entry.Cabecera.Alto = std::uint16_t(h.Alto & 0xFFFF);
+        entry.AnchoFpg = h.Ancho;
+        entry.AltoFpg = h.Alto;
         entry.Cabecera.Codigo = h.Codigo;
         entry.Cabecera.Descripcion = h.Descripcion;
         out_.Indice.push_back(entry);

@@ -93,11 +93,6 @@ void TFUtil_Fpg::Extraermaps1Click()
     if (Estado.Es_8_Bits)
         FUtil_Map->Cargar_Paleta(Estado.Archivo_Actual, kTipoFpg, QString(), false);
     const ExtraccionMaps r = extraerMaps(Estado.Archivo_Actual, Indice, folder, Paleta);
-    QStringList lines;
-    for (const QString& f : r.fallidos)
-        lines << QStringLiteral("Cannot create file \"%1\".").arg(f);
-    if (!lines.isEmpty())
-        platform::showError(lines.join(QLatin1Char('\r')));
-    if (!r.incompletos.isEmpty())
-        platform::showError(mapsIncompletosTexto(r.incompletos));
+    for (const QString& message : mensajesExtraccion(r))
+        platform::showError(message);
 }
