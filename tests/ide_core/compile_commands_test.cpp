@@ -24,6 +24,10 @@ TEST(CompileErrorLine, NumberTextStandsFromThe27thCharacter)
         {"tqi.exe -> Error en linea 12: x", true, "12"},
         {"tqc.exe -> error en linea 12: x", false, "12"},   // letter case counts
         {"tqc.exe -> Aviso: Error en linea 3: x", true, " linea 3"},
+        // Characters outside the Basic Multilingual Plane count once each.
+        {"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"
+         "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F60012:", false, ""},   // 16 characters
+        {"tqc.exe \U0001F600> Error en linea 12: x", true, "12"},
     };
     for (const Case& c : cases) {
         const QString entry = QString::fromUtf8(c.entry);

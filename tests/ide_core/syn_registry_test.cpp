@@ -118,6 +118,37 @@ TEST(SynRegistry, MissingKeyChangesNothing)
     EXPECT_EQ(syn.KeyAttri().Style(), TFontStyles{fsBold});
 }
 
+TEST(SynRegistry, KeyHoldingOnlySubkeysExists)
+{
+    testsupport::TempDir dir;
+    KeyValueStore store(dir.file("registry.ini"));
+    store.writeValue(kKey + QStringLiteral("\\Comment"), QStringLiteral("Foreground"), QStringLiteral("255"));
+    struct Case {
+        QString key;
+        bool exists;
+    };
+    const std::vector<Case> cases = {
+        {kKey, true},
+        {QStringLiteral("Software\\Kestrune"), true},           // every key above it
+        {QStringLiteral("software\\KESTRUNE\\general"), true},  // letter case ignored
+        {kKey + QStringLiteral("\\"), true},
+        {kKey + QStringLiteral("\\Comment"), true},
+        {QStringLiteral("Software\\Kestrune\\Gen"), false},   // a name's beginning is no key
+        {kKey + QStringLiteral("\\Comment\\Deeper"), false},
+        {QStringLiteral("Other"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(store.keyExists(c.key), c.exists) << c.key.toStdString();
+
+    // The highlighter reads what is there: the attribute, and no KeyWords.
+    TSynGeneralSyn syn;
+    syn.KeyWords().add("KEEP");
+    EXPECT_TRUE(syn.ReadRegistry(store, kKey));
+    EXPECT_EQ(syn.CommentAttri().Foreground(), makeColor(255, 0, 0));
+    EXPECT_EQ(syn.CommentAttri().Style(), TFontStyles{fsItalic});
+    EXPECT_EQ(syn.KeyWords().words(), std::vector<std::string>{"KEEP"});
+}
+
 TEST(SynRegistry, RefusedWriteGivesFalse)
 {
     testsupport::TempDir dir;

@@ -9,15 +9,22 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
 
 using testsupport::FakeTool;
 using testsupport::readFile;
@@ -595,6 +602,142 @@ TEST_F(Compile, CommandsArrivingDuringARunAreIgnored)
     EXPECT_FALSE(ran("tqi.exe"));
     EXPECT_EQ(main->Log_TQC->count(), 2);
     EXPECT_EQ(main->Log_TQI->count(), 0);
+}
+
+QSet<QWidget*> shownTopLevels()
+{
+    QSet<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out.insert(w);
+    return out;
+}
+
+// While a game runs under the interpreter the window repaints, so key events, clicks and menu
+// entries can reach it; none of them may act before the run is over.
+TEST_F(Compile, NoCommandActsWhileAToolRuns)
+{
+    startWithTools();
+    THija* h = openSource();
+    activate();
+    h->Codigo->setFocus();
+    const QString text = h->Codigo->text();
+    const QString done = dir.file(QStringLiteral("tqi.done"));
+    writeFakeTool(tools, QStringLiteral("tqi.exe"),
+                  FakeTool{"jugando\r\n", 0,
+                           "sleep 2\nprintf 'Fin del programa\\r\\n'\n: > " + testsupport::shellQuote(done) + "\n"});
+
+    QList<QToolButton*> buttons;
+    for (QAction* a : main->Barra_Botones->actions())
+        if (auto* b = qobject_cast<QToolButton*>(main->Barra_Botones->widgetForAction(a)))
+            buttons << b;
+    ASSERT_EQ(buttons.size(), 15);
+    QList<QAction*> items;
+    for (QAction* m : main->menuBar()->actions())
+        for (QAction* a : m->menu()->actions())
+            if (!a->isSeparator())
+                items << a;
+    items << main->PopTarqo->actions();
+    // Every main-menu shortcut, and the editor window's own Close key (Ctrl+F4).
+    QList<QKeySequence> keys = main->menuShortcuts();
+    ASSERT_EQ(keys.size(), 19);
+    for (QAction* a : h->findChildren<QAction*>())
+        if (!a->shortcut().isEmpty() && !keys.contains(a->shortcut()))
+            keys << a->shortcut();
+    ASSERT_TRUE(keys.contains(QKeySequence(Qt::CTRL | Qt::Key_F4)));
+    // Exit comes last, by key, button and menu item.
+    auto isExit = [&](QAction* a) { return a == main->Salir || a->objectName() == QLatin1String("ToolButton16"); };
+    std::stable_partition(items.begin(), items.end(), [&](QAction* a) { return !isExit(a); });
+    std::stable_partition(buttons.begin(), buttons.end(), [&](QToolButton* b) {
+        return !(b->defaultAction() && isExit(b->defaultAction()));
+    });
+
+    const QSet<QWidget*> before = shownTopLevels();
+    const int promptsBefore = int(prompts.shown.size());
+    const size_t dialogsBefore = dialogs.calls.size();
+    bool sent = false;
+    QTimer::singleShot(300, main, [&] {
+        sent = true;
+        for (const QKeySequence& k : keys) {
+            if (k == QKeySequence(Qt::ALT | Qt::Key_F4))
+                continue;
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : h->Codigo, k[0].key(), k[0].keyboardModifiers());
+        }
+        for (QToolButton* b : buttons)
+            QTest::mouseClick(b, Qt::LeftButton);
+        // A click on a menu entry activates its item.
+        for (QAction* a : items)
+            a->trigger();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : h->Codigo, Qt::Key_F4, Qt::AltModifier);
+    });
+    // Watches for a window opened inside the run, and whether the tool's last line reached the
+    // log soon after it ended; a window still open once the tool has ended is closed.
+    bool windowOpened = false;
+    bool lineLate = false;
+    QElapsedTimer started;
+    started.start();
+    QElapsedTimer sinceDone;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!sinceDone.isValid() && QFile::exists(done))
+            sinceDone.start();
+        const bool over = sinceDone.isValid() && sinceDone.elapsed() > 1000;
+        if (over && !entries(main->Log_TQI).contains(QStringLiteral("tqi.exe -> Fin del programa")))
+            lineLate = true;
+        QWidget* open = QApplication::activeModalWidget();
+        if (!open)
+            open = QApplication::activePopupWidget();
+        if (open) {
+            windowOpened = true;
+            if (over || started.elapsed() > 8000)
+                open->close();
+        }
+    });
+    watch.start();
+    QTest::keyClick(h->Codigo, Qt::Key_F12);
+    watch.stop();
+
+    EXPECT_TRUE(sent);
+    ASSERT_TRUE(QFile::exists(done)) << "the tool ran to its end";
+    EXPECT_EQ(entries(main->Log_TQI).value(main->Log_TQI->count() - 1), QStringLiteral("tqi.exe -> Fin del programa"));
+    EXPECT_FALSE(lineLate);
+    EXPECT_FALSE(windowOpened);
+    EXPECT_EQ(shownTopLevels(), before);
+    EXPECT_EQ(int(prompts.shown.size()), promptsBefore);
+    EXPECT_EQ(dialogs.calls.size(), dialogsBefore);
+    EXPECT_EQ(main->editors(), QList<THija*>{h});
+    EXPECT_EQ(h->Codigo->text(), text);
+    EXPECT_FALSE(h->Codigo->isModified());
+    EXPECT_TRUE(main->isVisible());
+    for (QAction* toggle : {main->Mostrar_Ventana_Errores, main->Mostrar_Barra_Botones, main->Mostrar_Lista_Procesos})
+        EXPECT_TRUE(toggle->isChecked()) << toggle->objectName().toStdString();
+    EXPECT_TRUE(main->Panel_Errores->isVisible());
+    EXPECT_TRUE(main->Panel_Procesos->isVisible());
+    EXPECT_EQ(main->Log_TQC->count(), 0) << "nothing was compiled";
+}
+
+// The window system's close request still works in the middle of a run: the tool is ended and
+// the window closes.
+TEST_F(Compile, ClosingTheMainWindowDuringARunEndsTheTool)
+{
+    startWithTools();
+    openSource();
+    const QString finished = dir.file(QStringLiteral("tqi.finished"));
+    writeFakeTool(tools, QStringLiteral("tqi.exe"),
+                  FakeTool{"jugando\r\n", 0, "sleep 20\n: > " + testsupport::shellQuote(finished) + "\n"});
+    bool asked = false;
+    QTimer::singleShot(300, main, [&] {
+        asked = true;
+        QCloseEvent close;
+        QCoreApplication::sendEvent(main->windowHandle(), &close);
+    });
+    main->EjecutarClick();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(QFile::exists(finished)) << "the tool was ended, not waited for";
 }
 
 } // namespace

@@ -66,8 +66,16 @@ bool isErrorLine(const QString& entry)
 
 QString errorLineNumberText(const QString& entry)
 {
-    constexpr qsizetype start = 26;
-    if (entry.size() <= start)
+    // Counted in characters: a surrogate pair is one.
+    qsizetype start = 0;
+    for (int skipped = 0; skipped < 26; ++skipped) {
+        if (start >= entry.size())
+            return {};
+        const bool pair = entry[start].isHighSurrogate() && start + 1 < entry.size()
+                          && entry[start + 1].isLowSurrogate();
+        start += pair ? 2 : 1;
+    }
+    if (start >= entry.size())
         return {};
     const qsizetype colon = entry.indexOf(QLatin1Char(':'), start);
     return entry.mid(start, colon < 0 ? -1 : colon - start);

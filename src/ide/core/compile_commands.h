@@ -36,7 +36,8 @@ AfterCompile afterCompile(qint32 exitCode, bool runAfter, const QString& lastCom
 bool isErrorLine(const QString& entry);
 
 // The line number's text of an error entry: from its 27th character up to the first colon at or
-// after it (or to the end); empty for an entry shorter than 27 characters.
+// after it (or to the end); empty for an entry shorter than 27 characters. Characters are code
+// points: one outside the Basic Multilingual Plane counts once.
 QString errorLineNumberText(const QString& entry);
 
 // Pixels the jump counts as one editor row, whatever the font.

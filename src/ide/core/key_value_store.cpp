@@ -71,7 +71,16 @@ bool KeyValueStore::keyExists(const QString& key) const
 {
     if (!isValidKey(key))
         return false;
-    return routine_ ? routine_->sectionExists(key) : access().sectionExists(key);
+    std::optional<platform::IniFile> own;
+    const platform::IniFile& ini = routine_ ? *routine_ : own.emplace(access());
+    if (ini.sectionExists(key))
+        return true;
+    // A key whose only content is subkeys has no section of its own.
+    const QString below = key.endsWith(QLatin1Char('\\')) ? key : key + QLatin1Char('\\');
+    for (const QString& section : ini.sectionNames())
+        if (section.size() > below.size() && section.startsWith(below, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 std::optional<QString> KeyValueStore::readValue(const QString& key, const QString& name) const

@@ -28,6 +28,7 @@ public:
     // blanks.
     static bool isValidKey(const QString& key);
 
+    // A key exists when it has a section of its own or a subkey (a section "<key>\<name>").
     bool keyExists(const QString& key) const;
     // The value, or nothing when the key or the value is missing.
     std::optional<QString> readValue(const QString& key, const QString& name) const;

@@ -147,9 +147,20 @@ QAction* TFMain::addItem(QMenu* menu, const QString& name, const QString& captio
     if (image >= 0)
         a->setIcon(Imagen(image));
     if (handler)
-        connect(a, &QAction::triggered, this, platform::guarded([this, handler] { (this->*handler)(); }));
+        connectCommand(a, [this, handler] { (this->*handler)(); });
     menu->addAction(a);
     return a;
+}
+
+void TFMain::connectCommand(QAction* item, std::function<void()> command)
+{
+    connect(item, &QAction::triggered, this, platform::guarded([item, command = std::move(command)] {
+                if (!toolRunning()) {
+                    command();
+                } else if (item->isCheckable()) {
+                    item->setChecked(!item->isChecked());
+                }
+            }));
 }
 
 void TFMain::buildMenus()
@@ -259,7 +270,7 @@ void TFMain::buildToolBar()
         a->setObjectName(name);
         a->setToolTip(hint);
         if (handler)
-            connect(a, &QAction::triggered, this, platform::guarded([this, handler] { (this->*handler)(); }));
+            connectCommand(a, [this, handler] { (this->*handler)(); });
         Barra_Botones->addAction(a);
         return a;
     };
@@ -452,7 +463,7 @@ void TFMain::addRecentEntry(const QString& path, int position)
     auto* a = new QAction(this);
     a->setObjectName(QStringLiteral("Reciente"));
     setCaption(a, path);
-    connect(a, &QAction::triggered, this, platform::guarded([this, a] { RecienteClick(a); }));
+    connectCommand(a, [this, a] { RecienteClick(a); });
     const QList<QAction*> items = Pryecto->actions();
     if (position < items.size())
         Pryecto->insertAction(items[position], a);
@@ -650,7 +661,7 @@ void TFMain::AnyadirVentana(const QString& caption)
     a->setObjectName(QStringLiteral("Ventana"));
     setCaption(a, caption);
     a->setVisible(true);
-    connect(a, &QAction::triggered, this, platform::guarded([this, a] { VentanaClick(a); }));
+    connectCommand(a, [this, a] { VentanaClick(a); });
     const QList<QAction*> items = Ventana1->actions();
     Ventana1->insertAction(items.isEmpty() ? nullptr : items.first(), a);
 }

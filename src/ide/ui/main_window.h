@@ -99,6 +99,10 @@ public:
     // The save dialog: the chosen path (remembered as its file name), or nothing when cancelled.
     std::optional<QString> askSavePath();
 
+    // Set from a tool's start until its run is over (compile and execute, execute). The runner
+    // keeps the event loop turning meanwhile, so shortcuts, clicks and timers reach the window.
+    static bool toolRunning();
+
     // Every main-menu shortcut (the editor control gives these keys up).
     QList<QKeySequence> menuShortcuts() const;
 
@@ -222,6 +226,10 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
                      const QKeySequence& shortcut, int image, void (TFMain::*handler)());
     void addRecentEntry(const QString& path, int position);
+    // Connects a menu item, tool button or list entry to its command. While a tool runs the
+    // command does nothing (no window opens inside the run) and a tick the refused click has
+    // inverted goes back; errors reach the error box.
+    void connectCommand(QAction* item, std::function<void()> command);
     THija* newEditor(const QString& caption);
     void applyLayoutToggles();
     // Gives the log panel the height asked for as far as the client area allows.

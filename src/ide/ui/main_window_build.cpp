@@ -58,13 +58,16 @@ protected:
     }
 };
 
-// Drops user input while a tool runs; a modal box opened meanwhile (a close query) takes it.
-// The window system's close request passes (it counts as input when input is only deferred).
+// Drops user input while a tool runs, and the shortcuts it would trigger (a key's shortcut reaches
+// its action as an event of its own, e.g. an editor window's Close key); a modal box opened
+// meanwhile (a close query) takes both. The window system's close request passes (it counts as
+// input when input is only deferred).
 class InputBlock : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        return event->isInputEvent() && !QApplication::activeModalWidget();
+        return (event->isInputEvent() || event->type() == QEvent::Shortcut)
+               && !QApplication::activeModalWidget();
     }
 };
 
@@ -100,6 +103,8 @@ ToolSwitches interpreterSwitchesOf(const TFConfig& c)
 }
 
 } // namespace
+
+bool TFMain::toolRunning() { return g_toolRunning; }
 
 bool TFMain::ComprobarRuta(const QString& Ruta, bool Avisar) { return checkToolSet(Ruta, Avisar); }
 

@@ -670,6 +670,17 @@ bool IniFile::sectionExists(const QString& section) const
     return d.findSection(trimBlanks(section)) >= 0;
 }
 
+QStringList IniFile::sectionNames() const
+{
+    std::optional<Document> own;
+    const Document& d = current(own);
+    QStringList out;
+    for (const Section& s : d.sections)
+        if (s.hasHeader)
+            out << s.header.name().toString();
+    return out;
+}
+
 void IniFile::commit()
 {
     if (!doc_)

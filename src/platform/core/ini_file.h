@@ -38,6 +38,7 @@
 // section that is not there. A refused key deletion is silent.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -78,6 +79,8 @@ public:
     void deleteKey(const QString& section, const QString& key);
 
     bool sectionExists(const QString& section) const;
+    // The names of the sections (trimmed, as written), in the file's order; duplicates included.
+    QStringList sectionNames() const;
 
     // Routine: writes what the routine changed, once. Nothing happens when it made no write, erase
     // or deletion; a routine whose only change was refused key deletions is not reported.
