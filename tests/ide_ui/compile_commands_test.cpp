@@ -10,12 +10,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
@@ -669,6 +671,18 @@ TEST_F(Compile, NoCommandActsWhileAToolRuns)
         // A click on a menu entry activates its item.
         for (QAction* a : items)
             a->trigger();
+        // Files dropped on the window: a source file, and one of another kind (an error box).
+        for (const QString& name : {QStringLiteral("otro.prg"), QStringLiteral("otro.txt")}) {
+            QFile f(dir.file(name));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("program otro;\r\nbegin\r\nend\r\n");
+            f.close();
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(dir.file(name))});
+            QDropEvent drop(QPointF(main->width() / 2, main->height() / 2), Qt::CopyAction, &data,
+                            Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(main, &drop);
+        }
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : h->Codigo, Qt::Key_F4, Qt::AltModifier);
     });

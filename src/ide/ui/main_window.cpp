@@ -827,12 +827,16 @@ void TFMain::closeEvent(QCloseEvent* event)
 
 void TFMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() && !toolRunning())
         event->acceptProposedAction();
 }
 
 void TFMain::dropEvent(QDropEvent* event)
 {
+    if (toolRunning()) {
+        event->ignore();
+        return;
+    }
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
