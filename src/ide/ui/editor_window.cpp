@@ -168,7 +168,7 @@ THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), ow
                 editedSinceMove_ = false;
             }));
     QScrollBar* vbar = Codigo->verticalScrollBar();
-    connect(vbar, &QScrollBar::sliderMoved, this, [this, vbar](int value) {
+    connect(vbar, &QScrollBar::sliderMoved, this, [vbar](int value) {
         QToolTip::showText(QCursor::pos(), QString::number(value + 1), vbar);
     });
     updateGutterWidth();
