@@ -280,6 +280,25 @@ TEST_F(ScaledMapUtility, BarsAppearExactlyWhenThePictureIsLargerThanTheAreaAndRe
     EXPECT_FALSE(FUtil_Map->Scroll_Vert->isVisible());
 }
 
+TEST_F(MapUtility, TheFirstPictureSitsWhereEveryLaterOneDoes)
+{
+    // A 716 x 567 map, the first shown in a fresh window: at the area's corner, and every column
+    // and row within reach of the bars.
+    const int w = 716, h = 567;
+    doubleClickInTree(FUtil_Map->Ficheros, file("primero.map", map16(w, h)));
+    EXPECT_EQ(FUtil_Map->Img_Map->pos(), QPoint(0, 0));
+    EXPECT_EQ(FUtil_Map->Img_Map->size(), QSize(w, h));
+    const QSize area = FUtil_Map->Area->size();
+    const int across = FUtil_Map->Scroll_Hori->isVisible() ? FUtil_Map->Scroll_Hori->maximum() : 0;
+    const int down = FUtil_Map->Scroll_Vert->isVisible() ? FUtil_Map->Scroll_Vert->maximum() : 0;
+    EXPECT_LE(FUtil_Map->Img_Map->x() + w - across, area.width()) << "bar reaches " << across;
+    EXPECT_LE(FUtil_Map->Img_Map->y() + h - down, area.height()) << "bar reaches " << down;
+    saveScreenshot(FUtil_Map, "map_utility_first_716x567");
+    // A later one lies at the same place.
+    doubleClickInTree(FUtil_Map->Ficheros, file("segundo.map", map16(w, h)));
+    EXPECT_EQ(FUtil_Map->Img_Map->pos(), QPoint(0, 0));
+}
+
 TEST_F(MapUtility, BarsMoveThePictureAndGiveTheFocusBack)
 {
     const QSize area = FUtil_Map->Area->size();

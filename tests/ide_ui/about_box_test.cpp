@@ -147,19 +147,50 @@ TEST(AboutBox, VersionAndTexts)
     box.ensureBuilt();
     EXPECT_EQ(box.windowTitle(), "About Kestrune    ");
     EXPECT_EQ(box.lblVersion->text(), Version_Programa);
-    EXPECT_EQ(box.lblVersion->pos(), QPoint(329, 61));
     EXPECT_EQ(box.Label1->text(), "info ;)");
     EXPECT_EQ(box.Label4->text(), "Greets and Thanks go to  ");
     EXPECT_EQ(box.SpeedButton1->text(), "Close ");
     EXPECT_EQ(box.label10->text(), "tarqo:");
     EXPECT_EQ(box.Image1->geometry(), QRect(1, 1, 376, 75));
     for (QLabel* link : {box.Mail, box.Web, box.Web_Tarqo}) {
-        EXPECT_EQ(link->font().pixelSize(), 13) << link->objectName().toStdString();
         EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
         // The whole address is on screen inside its parent.
         EXPECT_LE(link->geometry().right(), link->parentWidget()->contentsRect().right())
             << link->objectName().toStdString();
     }
+}
+
+// What a label's text covers on the box, from its left edge.
+QRect textOn(const QLabel* l)
+{
+    return QRect(l->mapTo(l->window(), QPoint(0, 0)), QSize(l->fontMetrics().horizontalAdvance(l->text()), l->height()));
+}
+
+TEST(AboutBox, TextsShareOneFontAndKeepClearOfTheirNeighbours)
+{
+    TFAcercaDe box;
+    box.ensureBuilt();
+    // The links are set in the font of the text around them (underline aside).
+    const auto sameFont = [](const QLabel* a, const QLabel* b) {
+        return a->font().families() == b->font().families() && a->font().pixelSize() == b->font().pixelSize()
+            && a->font().bold() == b->font().bold();
+    };
+    EXPECT_TRUE(sameFont(box.Mail, box.Label2)) << box.Mail->font().pixelSize() << " " << box.Label2->font().pixelSize();
+    EXPECT_TRUE(sameFont(box.Web, box.Label2)) << box.Web->font().pixelSize() << " " << box.Label2->font().pixelSize();
+    EXPECT_TRUE(sameFont(box.Web_Tarqo, box.label10));
+    EXPECT_TRUE(sameFont(box.label10, box.Label2)) << box.label10->font().pixelSize();
+
+    // "tarqo:" ends a blank's width at least before its link starts.
+    const int blank = box.label10->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    EXPECT_LT(box.label10->geometry().right(), box.Web_Tarqo->geometry().left());
+    EXPECT_LE(textOn(box.label10).right() + blank, textOn(box.Web_Tarqo).left())
+        << textOn(box.label10).right() << " " << textOn(box.Web_Tarqo).left();
+
+    // The version lies on the banner with a margin on every side.
+    const QRect inner = box.Image1->geometry().adjusted(3, 3, -3, -3);
+    for (const QRect version : {textOn(box.lblVersion), box.lblVersion->geometry()})
+        EXPECT_TRUE(inner.contains(version)) << version.right() << "," << version.bottom() << " beyond "
+                                             << inner.right() << "," << inner.bottom();
 }
 
 TEST(AboutBox, BannerIsA376By75Jpeg)

@@ -14,7 +14,11 @@
 #include "platform/ui/window_frame.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTabWidget>
+#include <QTest>
+
+#include <functional>
 
 using testsupport::captionsThatDoNotFit;
 using testsupport::MainWindowTest;
@@ -44,6 +48,15 @@ TEST_F(MainWindowTest, EveryCaptionOfEveryWindowFits)
     };
     for (const Window& w : windows) {
         ASSERT_NE(w.widget, nullptr) << w.name;
+        if (w.widget == FAcercaDe) {
+            // Measured at its full size, once it has grown.
+            FAcercaDe->show();
+            QElapsedTimer t;
+            t.start();
+            while (FAcercaDe->isGrowing() && t.elapsed() < 20000)
+                QApplication::processEvents();
+            ASSERT_FALSE(FAcercaDe->isGrowing());
+        }
         const QStringList bad = captionsThatDoNotFit(w.widget);
         EXPECT_TRUE(bad.isEmpty()) << w.name << ":\n" << bad.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(w.widget->window()->windowIcon().pixmap(16).toImage(), programIcon().pixmap(16).toImage())
@@ -59,6 +72,40 @@ TEST_F(MainWindowTest, EveryCaptionOfEveryWindowFits)
         const QStringList bad = captionsThatDoNotFit(FConfig);
         EXPECT_TRUE(bad.isEmpty()) << "settings page " << page << ":\n"
                                    << bad.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Every control lies inside the main window at every size it takes: its own (the size it
+// restores to), the Parts' 454 x 404, its smallest, maximized, each also with a stored log panel
+// taller than the screen.
+TEST_F(MainWindowTest, EveryControlOfTheMainWindowLiesInsideItAtEverySize)
+{
+    struct Size {
+        const char* name;
+        std::function<void(TFMain*)> take;
+    };
+    const Size sizes[] = {
+        {"its own size", [](TFMain* m) { m->show(); }},
+        {"454 x 404", [](TFMain* m) { m->resize(454, 404); m->show(); }},
+        {"its smallest", [](TFMain* m) { m->show(); m->resize(1, 1); }},
+        {"maximized", [](TFMain* m) { m->showMaximized(); }},
+        {"resized from maximized", [](TFMain* m) { m->showMaximized(); QApplication::processEvents(); m->showNormal(); m->resize(500, 420); }},
+    };
+    const QByteArray configs[] = {QByteArray(), QByteArray("[config]\r\ntama\xF1o_panel_logs=1022\r\n")};
+    for (const QByteArray& config : configs) {
+        for (const Size& size : sizes) {
+            SCOPED_TRACE(std::string(size.name) + (config.isEmpty() ? "" : ", stored panel 1022"));
+            if (config.isEmpty())
+                start();
+            else
+                startWith(config);
+            size.take(main);
+            QApplication::processEvents();
+            const QStringList bad = captionsThatDoNotFit(main);
+            EXPECT_TRUE(bad.isEmpty()) << main->width() << "x" << main->height() << ":\n"
+                                       << bad.join(QLatin1Char('\n')).toStdString();
+            TearDown();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "setup_fixture.h"
 #include "support/caption_fit.h"
 
+#include "distribution/ui/setup_preview.h"
 #include "setup_stub/core/tesmor_settings.h"
 #include "shared/default_layout.h"
 #include "platform/core/picture_place.h"
@@ -19,6 +20,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <array>
 
 using namespace testsupport;
 using setup::Slot;
@@ -67,6 +70,26 @@ TEST_F(SetupWindow, UntouchedSlotsAndTheSummaryOfThePackage)
     ins->AlternarProgreso();
     EXPECT_TRUE(ins->lblNArchivos->isVisible());
     EXPECT_FALSE(ins->PanelTotal->isVisible());
+}
+
+TEST_F(SetupWindow, TheBuildersPreviewDrawsItsButtonsAsThisWindowDoes)
+{
+    open({});
+    ins->show();
+    TFPre_Inst preview;
+    preview.show();
+    QApplication::processEvents();
+    // The same place across, the same margin to the window's right and bottom edges.
+    const auto fromEdges = [](const QWidget* b) {
+        const QWidget* w = b->window();
+        return std::array<int, 3>{b->x(), w->width() - 1 - b->geometry().right(),
+                                  w->height() - 1 - b->geometry().bottom()};
+    };
+    EXPECT_EQ(fromEdges(preview.Button1), fromEdges(ins->btnInstalar));
+    EXPECT_EQ(fromEdges(preview.Button3), fromEdges(ins->btnSalir));
+    EXPECT_GT(fromEdges(ins->btnSalir)[1], 0) << "a margin right of Exit";
+    EXPECT_GT(fromEdges(ins->btnSalir)[2], 0) << "a margin below Exit";
+    EXPECT_EQ(preview.width(), ins->width());
 }
 
 TEST_F(SetupWindow, WrittenSlotsAndTheImageAlone)

@@ -1,6 +1,7 @@
 #include "support/caption_fit.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -240,6 +241,33 @@ void checkWidget(QStringList& out, QWidget* w)
     }
 }
 
+// Whether w is scrolled content: it lies in a scroll area's viewport, which shows what the
+// scroll bars reach of it.
+bool isScrolledContent(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+            return true;
+    return false;
+}
+
+// A visible control must lie whole inside its window's client area.
+void checkInsideWindow(QStringList& out, QWidget* w, QWidget* window)
+{
+    if (w == window || !w->isVisibleTo(window) || isScrolledContent(w, window))
+        return;
+    QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    // A group box without a title is a frame around its controls: its frame's edge may be hidden,
+    // what it holds may not.
+    if (auto* g = qobject_cast<QGroupBox*>(w); g && g->title().isEmpty())
+        r = groupPart(g, QStyle::SC_GroupBoxContents).translated(r.topLeft());
+    if (!window->rect().contains(r))
+        out << QStringLiteral("%1: reaches outside the client area (%2,%3 %4x%5 outside %6x%7)")
+                   .arg(nameOf(w))
+                   .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                   .arg(window->width()).arg(window->height());
+}
+
 } // namespace
 
 QStringList captionsThatDoNotFit(QWidget* window)
@@ -249,10 +277,13 @@ QStringList captionsThatDoNotFit(QWidget* window)
     QApplication::processEvents();
     QStringList out;
     checkWidget(out, window);
+    QWidget* top = window->window();
     // Windows owned by this one (dialogs) are checked on their own.
     for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->window() == window->window())
+        if (w->window() == top) {
             checkWidget(out, w);
+            checkInsideWindow(out, w, top);
+        }
     return out;
 }
 

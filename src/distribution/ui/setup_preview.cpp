@@ -3,6 +3,7 @@
 #include "distribution/ui/setup_builder.h"
 #include "platform/ui/window_frame.h"
 #include "platform/ui/guard.h"
+#include "shared/setup_window.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -15,8 +16,8 @@
 TFPre_Inst* FPre_Inst = nullptr;
 
 namespace {
-// The window's design size, before group titles grow it.
-const QSize kDesign(471, 291);
+// The setup program's window, margins included, before group titles grow it.
+const QSize kDesign(setup::kWindowClientWidth, setup::kWindowClientHeight);
 } // namespace
 
 TFPre_Inst::TFPre_Inst(QWidget* parent) : DeferredDialog(parent)

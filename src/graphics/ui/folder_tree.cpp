@@ -4,15 +4,35 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
-FolderTree::FolderTree(const QStringList& mask, QWidget* parent) : QTreeView(parent), mask_(mask)
+FolderTree::FolderTree(const QStringList& mask, QWidget* parent)
+    : QTreeView(parent), mask_(mask), icons_(std::make_unique<QFileIconProvider>())
 {
     Model = new QFileSystemModel(this);
+    // The model's own provider knows only the icon theme's names; this one falls back on the
+    // style's folder and file icons.
+    Model->setIconProvider(icons_.get());
+    // Folders on the start folder's way load, sort and gain entries after the first showing: the
+    // start folder is put back in place once per pass of the event loop.
+    startAgain_.setSingleShot(true);
+    startAgain_.setInterval(0);
+    connect(&startAgain_, &QTimer::timeout, this, [this] {
+        if (keepStartInView_ && currentIndex() == Model->index(start_))
+            showStart();
+    });
+    connect(Model, &QFileSystemModel::directoryLoaded, this, &FolderTree::directoryLoaded);
+    connect(Model, &QFileSystemModel::layoutChanged, this, [this] { keepStartAgain(); });
+    connect(Model, &QFileSystemModel::rowsInserted, this, [this] { keepStartAgain(); });
+    // Dragging the scroll bar takes the tree over as a click does.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { keepStartInView_ = false; });
     header()->hide();
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
@@ -20,10 +40,35 @@ FolderTree::FolderTree(const QStringList& mask, QWidget* parent) : QTreeView(par
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
+FolderTree::~FolderTree()
+{
+    // The model asks the provider for icons until it is gone.
+    delete Model;
+    Model = nullptr;
+}
+
 void FolderTree::showEvent(QShowEvent* event)
 {
     populate();
     QTreeView::showEvent(event);
+}
+
+void FolderTree::mousePressEvent(QMouseEvent* event)
+{
+    keepStartInView_ = false;
+    QTreeView::mousePressEvent(event);
+}
+
+void FolderTree::keyPressEvent(QKeyEvent* event)
+{
+    keepStartInView_ = false;
+    QTreeView::keyPressEvent(event);
+}
+
+void FolderTree::wheelEvent(QWheelEvent* event)
+{
+    keepStartInView_ = false;
+    QTreeView::wheelEvent(event);
 }
 
 void FolderTree::populate()
@@ -41,7 +86,32 @@ void FolderTree::populate()
     for (int c = 1; c < Model->columnCount(); ++c)
         hideColumn(c);
     sortByColumn(0, Qt::AscendingOrder);
-    setPath(startFolder());
+    start_ = QDir::cleanPath(startFolder());
+    keepStartInView_ = true;
+    showStart();
+}
+
+void FolderTree::showStart()
+{
+    const QModelIndex i = Model->index(start_);
+    if (!i.isValid())
+        return;
+    setCurrentIndex(i);
+    expand(i);
+    scrollTo(i, QAbstractItemView::PositionAtTop);
+}
+
+void FolderTree::keepStartAgain()
+{
+    if (keepStartInView_)
+        startAgain_.start();
+}
+
+void FolderTree::directoryLoaded(const QString& folder)
+{
+    const QString loaded = QDir::cleanPath(folder);
+    if (loaded == start_ || start_.startsWith(loaded == QLatin1String("/") ? loaded : loaded + QLatin1Char('/')))
+        keepStartAgain();
 }
 
 QString FolderTree::startFolder()

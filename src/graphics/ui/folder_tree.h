@@ -3,15 +3,22 @@
 // mask, sorted by name, read-only, refreshed by the model's own file-system watcher.
 #include <QSize>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeView>
 
+#include <memory>
+
+class QFileIconProvider;
 class QFileSystemModel;
 
 class FolderTree : public QTreeView {
     Q_OBJECT
 public:
-    // mask: name filters such as "*.map" (letter case ignored); the tree starts at the desktop.
+    // mask: name filters such as "*.map" (letter case ignored); the tree starts at the desktop
+    // folder, selected, expanded and scrolled into view. Folders and files carry the desktop's
+    // icons, or the style's standard ones where the icon theme has none.
     FolderTree(const QStringList& mask, QWidget* parent);
+    ~FolderTree() override;
 
     // Full path of the selected node; empty when none is selected.
     QString Path();
@@ -24,12 +31,24 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // The model reads the file system from the first showing (or use) on, not at program start.
     void populate();
+    // Shows the start folder expanded at the top of the view, again as the folders on its way
+    // load and sort, until the user takes the tree over.
+    void showStart();
+    void keepStartAgain();
+    void directoryLoaded(const QString& folder);
     QStringList mask_;
     bool populated_ = false;
+    QString start_;
+    bool keepStartInView_ = false;
+    QTimer startAgain_;
+    std::unique_ptr<QFileIconProvider> icons_;
 };
 
 class QDialog;

@@ -87,7 +87,8 @@ void TFUtil_Fpg::buildControls()
 
     Ficheros = new FolderTree({QStringLiteral("*.fpg")}, client);
     Ficheros->setObjectName(QStringLiteral("Ficheros"));
-    Ficheros->setGeometry(scaled(QRect(0, 0, 230, 422)));
+    // The tree and the list reach one pixel below the client area in the design: cut there.
+    Ficheros->setGeometry(scaled(QRect(0, 0, 230, 422)) & client->rect());
     connect(Ficheros, &QTreeView::doubleClicked, this, platform::guarded([this] { FicherosDblClick(); }));
 
     Panel_Archivo = panel(client, QStringLiteral("Panel_Archivo"), QStringLiteral(" File   "), QRect(232, 0, 429, 17));
@@ -98,7 +99,7 @@ void TFUtil_Fpg::buildControls()
 
     Info = new QTreeView(client);
     Info->setObjectName(QStringLiteral("Info"));
-    Info->setGeometry(scaled(QRect(232, 50, 429, 372)));
+    Info->setGeometry(scaled(QRect(232, 50, 429, 372)) & client->rect());
     Filas = new FpgListModel(this);
     Filas->setObjectName(QStringLiteral("Filas"));
     Info->setModel(Filas);

@@ -102,7 +102,8 @@ void TFUtil_Map::buildControls()
     Img_Map = new PictureView(Area);
     Img_Map->setObjectName(QStringLiteral("Img_Map"));
     Img_Map->setCursor(Qt::PointingHandCursor);
-    Img_Map->setGeometry(scaleX(232) - scaleX(230), 0, scaleX(553), scaleY(525));
+    // At the area's left edge, where the scroll bars put it back at 0.
+    Img_Map->setGeometry(0, 0, scaleX(553), scaleY(525));
     Img_Map->installEventFilter(this);
 
     Scroll_Vert = new QScrollBar(Qt::Vertical, client);
@@ -179,6 +180,8 @@ void TFUtil_Map::resetScrollBars()
     Scroll_Vert->hide();
     Scroll_Hori->setValue(0);
     Scroll_Hori->hide();
+    // A bar already at 0 reports no change: the picture goes back to the area's corner here.
+    Img_Map->move(0, 0);
 }
 
 void TFUtil_Map::showScrollBarsFor(QSize picture)

@@ -27,6 +27,10 @@ namespace {
 
 constexpr int kWidthSteps = TFAcercaDe::kFullWidth + 1;
 constexpr int kHeightSteps = TFAcercaDe::kFullHeight + 1;
+// The box's text: a font whose line is 13 pixels high, as the links' and the credits'.
+constexpr int kTextPixels = 11;
+// Room kept between the version and the banner's edges.
+constexpr int kBannerMargin = 4;
 
 QFont sansFont(int pixels, bool bold = false)
 {
@@ -64,7 +68,7 @@ QLabel* linkLabel(QWidget* parent, const QString& name, const QString& text, QPo
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
-    l->setFont(sansFont(13));
+    l->setFont(sansFont(kTextPixels));
     l->setCursor(Qt::PointingHandCursor);
     l->setMouseTracking(true);
     l->move(at);
@@ -111,7 +115,7 @@ void TFAcercaDe::buildControls()
 
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setFont(sansFont(11));
+    lblVersion->setFont(sansFont(kTextPixels));
     QPalette white = lblVersion->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     lblVersion->setPalette(white);
@@ -120,41 +124,44 @@ void TFAcercaDe::buildControls()
     Panel1 = loweredPanel(this, QStringLiteral("Panel1"), QRect(1, 78, 184, 217));
     Panel1->setMouseTracking(true);
     Label1 = textLabel(Panel1, QStringLiteral("Label1"), QStringLiteral("info ;)"),
-                       QRect(2, 8, 180, 16), sansFont(11, true), Qt::AlignHCenter | Qt::AlignTop);
+                       QRect(2, 8, 180, 16), sansFont(kTextPixels, true), Qt::AlignHCenter | Qt::AlignTop);
     Label2 = textLabel(Panel1, QStringLiteral("Label2"),
                        QStringLiteral("Kestrune is an editor and tool set for Tarqo game "
                                       "programs: write, compile and run, keep your graphics "
                                       "and pack the finished game into a setup program.\n\n"
                                       "Programming and graphics:\nthe Kestrune team\n\n"
                                       "Free to use and share."),
-                       QRect(6, 28, 172, 140), sansFont(11), Qt::AlignHCenter | Qt::AlignTop);
+                       QRect(6, 28, 172, 140), sansFont(kTextPixels), Qt::AlignHCenter | Qt::AlignTop);
     Label2->setWordWrap(true);
     Mail = linkLabel(Panel1, QStringLiteral("Mail"), kMailText, QPoint(34, 175));
     Web = linkLabel(Panel1, QStringLiteral("Web"), kWebText, QPoint(16, 197));
 
     Panel2 = loweredPanel(this, QStringLiteral("Panel2"), QRect(188, 78, 189, 217));
     Label4 = textLabel(Panel2, QStringLiteral("Label4"), QStringLiteral("Greets and Thanks go to  "),
-                       QRect(2, 8, 185, 16), sansFont(11, true), Qt::AlignHCenter | Qt::AlignTop);
+                       QRect(2, 8, 185, 16), sansFont(kTextPixels, true), Qt::AlignHCenter | Qt::AlignTop);
     Label5 = textLabel(Panel2, QStringLiteral("Label5"),
                        QStringLiteral("Everyone who writes games in Tarqo, tries each new "
                                       "version, reports what goes wrong and tells us what "
                                       "would help.\n\nThe people who draw, test and translate, "
                                       "and all who share their programs with others."),
-                       QRect(6, 28, 177, 160), sansFont(11), Qt::AlignHCenter | Qt::AlignTop);
+                       QRect(6, 28, 177, 160), sansFont(kTextPixels), Qt::AlignHCenter | Qt::AlignTop);
     Label5->setWordWrap(true);
     Panel3 = loweredPanel(Panel2, QStringLiteral("Panel3"), QRect(3, 198, 182, 16));
     Label6 = textLabel(Panel3, QStringLiteral("Label6"), QStringLiteral("- the Kestrune team -"),
                        QRect(1, 1, 180, 14), sansFont(10), Qt::AlignCenter);
 
     label10 = textLabel(this, QStringLiteral("label10"), QStringLiteral("tarqo:"),
-                        QRect(2, 311, 36, 16), sansFont(13), Qt::AlignLeft | Qt::AlignTop);
-    Web_Tarqo = linkLabel(this, QStringLiteral("Web_Tarqo"), kWebTarqoText, QPoint(38, 311));
+                        QRect(2, 311, 36, 16), sansFont(kTextPixels), Qt::AlignLeft | Qt::AlignTop);
+    label10->adjustSize();
+    // The link follows its caption after a blank's width at least.
+    const int afterCaption = label10->geometry().right() + 1 + label10->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    Web_Tarqo = linkLabel(this, QStringLiteral("Web_Tarqo"), kWebTarqoText, QPoint(std::max(38, afterCaption), 311));
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("Close "));
     SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setFont(sansFont(11, true));
+    SpeedButton1->setFont(sansFont(kTextPixels, true));
     SpeedButton1->setGeometry(187, 297, 190, 31);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -178,6 +185,10 @@ void TFAcercaDe::FormCreate()
 {
     lblVersion->setText(Version_Programa);
     lblVersion->adjustSize();
+    // At its place on the banner, moved in as far as it needs to keep clear of the edges.
+    const QRect banner = Image1->geometry().adjusted(kBannerMargin, kBannerMargin, -kBannerMargin, -kBannerMargin);
+    lblVersion->move(std::min(329, banner.right() + 1 - lblVersion->width()),
+                     std::min(61, banner.bottom() + 1 - lblVersion->height()));
 }
 
 QSize TFAcercaDe::outerSize() const { return frameGeometry().size(); }

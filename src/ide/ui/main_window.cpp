@@ -47,6 +47,8 @@ namespace {
 const QString kConfig = QStringLiteral("config");
 const QString kReciente = QStringLiteral("reciente");
 const QString kAux = QStringLiteral("aux");
+// The process list's width in the narrowest window.
+int shortestProcessList() { return scaleX(60); }
 
 const QStringList& sourceFilters()
 {
@@ -114,7 +116,8 @@ TFMain::TFMain(const QString& configPath)
 {
     setObjectName(QStringLiteral("FMain"));
     FMain = this;
-    resize(454, 404);
+    // The restored size, scaled as its layout is.
+    resize(scaled(QSize(454, 404)));
     buildMenus();
     buildToolBar();
     buildClientArea();
@@ -324,10 +327,14 @@ void TFMain::buildClientArea()
     Label1->move(scaleX(4), scaleY(7));
     Procesos = new QComboBox(Panel_Procesos);
     Procesos->setObjectName(QStringLiteral("Procesos"));
-    Procesos->setGeometry(scaled(QRect(60, 3, 347, 22)));
     Procesos->setFocusPolicy(Qt::ClickFocus);
     Procesos->setEditable(false);
     connect(Procesos, &QComboBox::activated, this, platform::guarded([this](int) { ProcesosChange(); }));
+    // The window is never narrower than the label and a short list.
+    Panel_Procesos->setMinimumWidth(scaleX(60) + shortestProcessList() + scaleY(3)
+                                    + 2 * static_cast<QFrame*>(Panel_Procesos)->frameWidth());
+    Panel_Procesos->installEventFilter(this);
+    fitProcessList();
     layout->addWidget(Panel_Procesos);
 
     Mdi = new QMdiArea(central);
@@ -418,10 +425,20 @@ void TFMain::fitLogPanel()
     static_cast<LogPanel*>(Panel_Errores)->setHeights(least, panelHeight_);
 }
 
+void TFMain::fitProcessList()
+{
+    // As far right as the design places it, keeping the gap it has above within the panel.
+    const QRect design = scaled(QRect(60, 3, 347, 22));
+    const int right = std::min(design.right(), Panel_Procesos->contentsRect().right() - design.top());
+    Procesos->setGeometry(QRect(design.topLeft(), QPoint(std::max(right, design.left() + shortestProcessList() - 1), design.bottom())));
+}
+
 bool TFMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         fitLogPanel();
+    if (watched == Panel_Procesos && event->type() == QEvent::Resize)
+        fitProcessList();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -234,6 +234,8 @@ private:
     void applyLayoutToggles();
     // Gives the log panel the height asked for as far as the client area allows.
     void fitLogPanel();
+    // Places the process list at its scaled place and width, narrowed to the panel's width.
+    void fitProcessList();
     // Runner hooks and the keyboard selection of the compiler log (defined with the tool-run code).
     void setUpToolRuns();
     // After the close was accepted: the running tool is ended and no other one starts.

@@ -10,6 +10,7 @@
 #include "setup_stub/core/installation.h"
 #include "shared/setup_check.h"
 #include "shared/setup_package.h"
+#include "shared/setup_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -146,7 +147,7 @@ TIns::TIns(tesmor::SlotValues values, QString imagePath, QWidget* parent)
                                          QRect(391, 266, 80, 25));
     // The original layout scaled to the font; the window grows by what group titles need.
     const int grown = scaleChildren(this);
-    resize(scaled(QSize(475, 295)) + QSize(0, grown));
+    resize(scaled(QSize(setup::kWindowClientWidth, setup::kWindowClientHeight)) + QSize(0, grown));
     setTabOrder(Info, CheckEscritorio);
     setTabOrder(CheckEscritorio, CheckInicio);
     setTabOrder(CheckInicio, edRuta);
