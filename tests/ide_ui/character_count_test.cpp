@@ -7,7 +7,9 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -69,6 +71,69 @@ TEST(CharacterCount, CountFromTheStartStaysExactThroughEdits)
         const long at = e->SendScintilla(Sci::SCI_POSITIONBEFORE, long(rng() % std::uint32_t(bytes.size() + 1)) + 1);
         ASSERT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, at), codePoints(bytes, at)) << "step " << step;
         ASSERT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, long(bytes.size())), codePoints(bytes, bytes.size()));
+    }
+}
+
+// Plain columns of UTF-8 bytes from the line start to end: tabs to the next multiple of 8,
+// every other character one column.
+long plainColumn(const QByteArray& bytes, long lineStart, long end)
+{
+    long column = 0;
+    for (long i = lineStart; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\t')
+            column = (column / 8 + 1) * 8;
+        else if ((c & 0xC0) != 0x80)
+            ++column;
+    }
+    return column;
+}
+
+// On a line of 100000 bytes, counts and columns taken near its end (from the line's own count
+// in the index) and near its start are the plain ones, with tabs, multi-byte characters and
+// after edits at the end.
+TEST(CharacterCount, CountsAndColumnsAlongALongLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.prg"));
+    QByteArray line;
+    while (line.size() < 100000)
+        line += "a\xc3\xb1o \xe2\x82\xac ";
+    QByteArray tabbed = "\t" + line;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x\r\n" + line + "\r\n" + tabbed + "\r\nend" + line);
+    }
+    THija window(nullptr, path);
+    window.loadFile(path);
+    QsciScintilla* e = window.Codigo;
+    for (int round = 0; round < 3; ++round) {
+        const QByteArray bytes = window.textBytes();
+        for (int l = 1; l < e->lines(); ++l) {
+            const long start = e->SendScintilla(Sci::SCI_POSITIONFROMLINE, l);
+            const long end = e->SendScintilla(Sci::SCI_GETLINEENDPOSITION, l);
+            for (long pos : {start + 5000, (start + end) / 2, end - 4000, end - 3, end - 1, end, end + 1}) {
+                // Counts are asked at character starts.
+                pos = std::min(pos, long(bytes.size()));
+                while (pos < long(bytes.size()) && (static_cast<unsigned char>(bytes[pos]) & 0xC0) == 0x80)
+                    --pos;
+                SCOPED_TRACE("line " + std::to_string(l) + ", position " + std::to_string(pos - start));
+                EXPECT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, pos), codePoints(bytes, pos));
+                // The column of a character's trail byte is taken after the character.
+                long columnEnd = std::min(pos, end);
+                while (columnEnd < end && (static_cast<unsigned char>(bytes[columnEnd]) & 0xC0) == 0x80)
+                    ++columnEnd;
+                EXPECT_EQ(e->SendScintilla(Sci::SCI_GETCOLUMN, static_cast<unsigned long>(pos)),
+                          plainColumn(bytes, start, columnEnd));
+                EXPECT_EQ(e->SendScintilla(Sci::SCI_GETCOLUMN, int(pos)), plainColumn(bytes, start, columnEnd));
+            }
+        }
+        // Text added at the end of the long lines.
+        for (int l = 1; l < e->lines(); ++l) {
+            const long end = e->SendScintilla(Sci::SCI_GETLINEENDPOSITION, l);
+            e->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(end), "\xe2\x82\xac\tz");
+        }
     }
 }
 

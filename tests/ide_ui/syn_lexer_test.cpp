@@ -228,6 +228,57 @@ TEST_F(SynLexerTest, StylesOfEveryByteAsTheScanLineByLine)
     }
 }
 
+// A very long line is styled in short pieces of its tokens' kinds (each kind or its twin), so
+// the editor control measures equal pieces once; its line end takes the style of the byte before
+// it. Lines of ordinary length keep one style per token kind.
+TEST_F(SynLexerTest, AVeryLongLineIsStyledInShortPiecesOfItsKinds)
+{
+    std::string longLine = "process p(x); // ";
+    while (longLine.size() < 40000)
+        longLine += "abcdefgh \xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1 ";
+    std::string blanks(30000, ' ');
+    const std::string text = "begin x = 1;\r\n" + longLine + "\r\n" + blanks + "y\r\nend";
+    setText(*editor, text);
+    colourAll(*editor);
+    const testsupport::LineByLine expected = testsupport::scanLineByLine(syn, text, rsUnknown);
+    const long firstLong = editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, 1);
+    const long lastLine = editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, 3);
+    for (long p = 0; p < long(text.size()); ++p) {
+        const long style = editor->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p));
+        if (p < firstLong || p >= lastLine) {
+            ASSERT_EQ(style, expected.kinds[std::size_t(p)]) << "byte " << p;
+        } else if (text[std::size_t(p)] != '\r' && text[std::size_t(p)] != '\n') {
+            ASSERT_EQ(SynLexer::kindOfStyle(style), expected.kinds[std::size_t(p)]) << "byte " << p;
+        }
+    }
+    for (int line : {1, 2}) {
+        const long from = editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
+        const long end = editor->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
+        long run = from;
+        for (long p = from + 1; p <= end; ++p) {
+            if (p < end && editor->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p))
+                               == editor->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p - 1)))
+                continue;
+            ASSERT_LE(p - run, 28) << "line " << line << ", piece at " << run - from;
+            // Pieces end on character boundaries.
+            ASSERT_NE(static_cast<unsigned char>(text[std::size_t(p)]) & 0xC0, 0x80);
+            run = p;
+        }
+        const long last = editor->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(end - 1));
+        EXPECT_EQ(editor->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(end)), last);
+        EXPECT_EQ(editor->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(end + 1)), last);
+    }
+    // The twins are drawn as their kinds are.
+    for (int kind = 0; kind < TokenKindCount; ++kind) {
+        const int twin = kind + SynLexer::kTwinStyles;
+        EXPECT_EQ(editor->SendScintilla(Sci::SCI_STYLEGETFORE, twin), editor->SendScintilla(Sci::SCI_STYLEGETFORE, kind));
+        EXPECT_EQ(editor->SendScintilla(Sci::SCI_STYLEGETBACK, twin), editor->SendScintilla(Sci::SCI_STYLEGETBACK, kind));
+        EXPECT_EQ(editor->SendScintilla(Sci::SCI_STYLEGETITALIC, twin), editor->SendScintilla(Sci::SCI_STYLEGETITALIC, kind));
+        EXPECT_EQ(editor->SendScintilla(Sci::SCI_STYLEGETBOLD, twin), editor->SendScintilla(Sci::SCI_STYLEGETBOLD, kind));
+        EXPECT_EQ(lexer->description(twin), lexer->description(kind));
+    }
+}
+
 TEST_F(SynLexerTest, RuleChangesRecolour)
 {
     setText(*editor, kProgram);

@@ -2,27 +2,116 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 
 namespace {
 
 using Sci = QsciScintillaBase;
 using SendFunction = long (*)(const QsciScintillaBase*, unsigned int, unsigned long, long);
+using SendIntFunction = long (*)(const QsciScintillaBase*, unsigned int, int);
+using SendLongFunction = long (*)(const QsciScintillaBase*, unsigned int, long);
 
-// The editor control library's own message function, which the definition below stands in for.
+// Spans shorter than this are counted by the editor control itself.
+constexpr long kShortSpan = 4096;
+
+// One of the editor control library's own message functions, which the definitions below stand
+// in for.
+template <typename F>
+F libraryFunction(const char* name)
+{
+    auto f = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+    if (!f) {
+        std::fprintf(stderr, "%s not found\n", name);
+        std::abort();
+    }
+    return f;
+}
+
 SendFunction librarySend()
 {
-    static const SendFunction send = [] {
-        auto f = reinterpret_cast<SendFunction>(dlsym(RTLD_NEXT, "_ZNK17QsciScintillaBase13SendScintillaEjml"));
-        if (!f) {
-            std::fprintf(stderr, "QsciScintillaBase::SendScintilla not found\n");
-            std::abort();
-        }
-        return f;
-    }();
+    static const auto send = libraryFunction<SendFunction>("_ZNK17QsciScintillaBase13SendScintillaEjml");
     return send;
+}
+
+bool hasCharacterIndex(const QsciScintillaBase* e)
+{
+    return librarySend()(e, Sci::SCI_GETLINECHARACTERINDEX, 0, 0) & Sci::SC_LINECHARACTERINDEX_UTF32;
+}
+
+bool isTrailByte(const QsciScintillaBase* e, long pos)
+{
+    return (librarySend()(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(pos), 0) & 0xC0) == 0x80;
+}
+
+// The characters from the start of `line` to pos, a position on it up to its line end that is no
+// trail byte: counted from whichever end of the line is nearer, the line's own count coming
+// from the index.
+long charactersFromLineStart(const QsciScintillaBase* e, long line, long pos)
+{
+    const SendFunction send = librarySend();
+    const long start = send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line), 0);
+    const long lines = send(e, Sci::SCI_GETLINECOUNT, 0, 0);
+    const long next = line + 1 < lines ? send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1), 0)
+                                       : send(e, Sci::SCI_GETLENGTH, 0, 0);
+    if (pos - start <= next - pos)
+        return send(e, Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), pos);
+    const long lineCharacters =
+        send(e, Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line + 1), Sci::SC_LINECHARACTERINDEX_UTF32)
+        - send(e, Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), Sci::SC_LINECHARACTERINDEX_UTF32);
+    return lineCharacters - send(e, Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(pos), next);
+}
+
+// Whether the bytes [from, to) hold a tab; read where the editor keeps them, its gap not moved.
+bool holdsTab(const QsciScintillaBase* e, long from, long to)
+{
+    const SendFunction send = librarySend();
+    const long gap = send(e, Sci::SCI_GETGAPPOSITION, 0, 0);
+    auto tabIn = [&](long a, long b) {
+        if (b <= a)
+            return false;
+        const auto* p = reinterpret_cast<const char*>(
+            send(e, Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(a), b - a));
+        return !p || std::memchr(p, '\t', std::size_t(b - a)) != nullptr;
+    };
+    return tabIn(from, std::min(to, gap)) || tabIn(std::max(from, gap), to);
+}
+
+// SCI_COUNTCHARACTERS from 0 to pos from the index, or -1 when the editor control counts.
+long countFromStart(const QsciScintillaBase* e, long pos)
+{
+    const SendFunction send = librarySend();
+    if (pos <= 0 || pos > send(e, Sci::SCI_GETLENGTH, 0, 0) || !hasCharacterIndex(e))
+        return -1;
+    const long line = send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos), 0);
+    const long start = send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line), 0);
+    const long before = send(e, Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), Sci::SC_LINECHARACTERINDEX_UTF32);
+    // A count to the middle of a character ends before it; only the count from the line start
+    // takes that into account.
+    if (pos - start < kShortSpan || isTrailByte(e, pos)
+        || pos > send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line), 0))
+        return before + send(e, Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), pos);
+    return before + charactersFromLineStart(e, line, pos);
+}
+
+// SCI_GETCOLUMN of pos on a long line without tabs (the characters before it on its line), or
+// -1 when the editor control counts.
+long columnOf(const QsciScintillaBase* e, long pos)
+{
+    const SendFunction send = librarySend();
+    if (pos <= 0 || pos > send(e, Sci::SCI_GETLENGTH, 0, 0) || !hasCharacterIndex(e))
+        return -1;
+    const long line = send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos), 0);
+    const long start = send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line), 0);
+    const long end = std::min(pos, send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line), 0));
+    // The column counts a character that begins before pos: only the control's own walk does
+    // when pos is inside one.
+    if (end - start < kShortSpan || isTrailByte(e, end) || holdsTab(e, start, end))
+        return -1;
+    return charactersFromLineStart(e, line, end);
 }
 
 } // namespace
@@ -32,17 +121,40 @@ void keepCharacterIndex(QsciScintillaBase* editor)
     editor->SendScintilla(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
 }
 
-// Every caller of this message function, the editor control's own code included, reaches it
-// here first (this program's definition takes precedence over the shared library's).
+// Every caller of these message functions, the editor control's own code included, reaches them
+// here first (this program's definitions take precedence over the shared library's).
 long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, long lParam) const
 {
-    const SendFunction send = librarySend();
-    if (msg == SCI_COUNTCHARACTERS && wParam == 0 && lParam > 0
-        && (send(this, SCI_GETLINECHARACTERINDEX, 0, 0) & SC_LINECHARACTERINDEX_UTF32)) {
-        const long line = send(this, SCI_LINEFROMPOSITION, static_cast<unsigned long>(lParam), 0);
-        const long start = send(this, SCI_POSITIONFROMLINE, static_cast<unsigned long>(line), 0);
-        return send(this, SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), SC_LINECHARACTERINDEX_UTF32)
-               + send(this, SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), lParam);
+    if (msg == SCI_COUNTCHARACTERS && wParam == 0 && lParam > 0) {
+        const long count = countFromStart(this, lParam);
+        if (count >= 0)
+            return count;
+    } else if (msg == SCI_GETCOLUMN && wParam > 0) {
+        const long column = columnOf(this, long(wParam));
+        if (column >= 0)
+            return column;
     }
-    return send(this, msg, wParam, lParam);
+    return librarySend()(this, msg, wParam, lParam);
+}
+
+long QsciScintillaBase::SendScintilla(unsigned int msg, int wParam) const
+{
+    static const auto send = libraryFunction<SendIntFunction>("_ZNK17QsciScintillaBase13SendScintillaEji");
+    if (msg == SCI_GETCOLUMN && wParam > 0) {
+        const long column = columnOf(this, wParam);
+        if (column >= 0)
+            return column;
+    }
+    return send(this, msg, wParam);
+}
+
+long QsciScintillaBase::SendScintilla(unsigned int msg, long wParam) const
+{
+    static const auto send = libraryFunction<SendLongFunction>("_ZNK17QsciScintillaBase13SendScintillaEjl");
+    if (msg == SCI_GETCOLUMN && wParam > 0) {
+        const long column = columnOf(this, wParam);
+        if (column >= 0)
+            return column;
+    }
+    return send(this, msg, wParam);
 }

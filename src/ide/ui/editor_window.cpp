@@ -36,7 +36,6 @@ constexpr int kBookmarkMargin = 1;
 constexpr int kCaretOverstrikeBlock = 16;
 
 int keyCode(const QKeySequence& seq) { return seq.isEmpty() ? 0 : seq[0].toCombined(); }
-constexpr int keyCode(QKeyCombination key) { return key.toCombined(); }
 
 // Takes key away from whichever command has it.
 void unbindKey(QsciCommandSet* set, int key)
@@ -240,16 +239,21 @@ void THija::configureEditor(QsciScintilla* e)
     e->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1024 * 8);
     e->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
     e->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_CRLF);
+    // Laid-out lines are kept for the caret's line and the page, not only the caret's: on a caret
+    // line alone, the line below a long line would push out its layout at every paint. More short
+    // pieces keep their measures (see SynLexer).
+    e->SendScintilla(QsciScintillaBase::SCI_SETLAYOUTCACHE, QsciScintillaBase::SC_CACHE_PAGE);
+    e->SendScintilla(QsciScintillaBase::SCI_SETPOSITIONCACHE, 4096UL);
 
     QsciCommandSet* set = e->standardCommands();
-    bind(set, QsciCommand::LineDelete, keyCode(Qt::CTRL | Qt::Key_Y), 0);
-    bind(set, QsciCommand::DeleteLineRight, keyCode(Qt::CTRL | Qt::SHIFT | Qt::Key_Y), 0);
-    bind(set, QsciCommand::Redo, keyCode(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-         keyCode(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace));
-    bind(set, QsciCommand::Undo, keyCode(Qt::ALT | Qt::Key_Backspace), 0);
-    bind(set, QsciCommand::Newline, keyCode(QKeyCombination(Qt::Key_Return)), keyCode(Qt::CTRL | Qt::Key_M));
-    bind(set, QsciCommand::StutteredPageUp, keyCode(Qt::CTRL | Qt::Key_PageUp), 0);
-    bind(set, QsciCommand::StutteredPageDown, keyCode(Qt::CTRL | Qt::Key_PageDown), 0);
+    bind(set, QsciCommand::LineDelete, (Qt::CTRL | Qt::Key_Y).toCombined(), 0);
+    bind(set, QsciCommand::DeleteLineRight, (Qt::CTRL | Qt::SHIFT | Qt::Key_Y).toCombined(), 0);
+    bind(set, QsciCommand::Redo, (Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toCombined(),
+         (Qt::SHIFT | Qt::ALT | Qt::Key_Backspace).toCombined());
+    bind(set, QsciCommand::Undo, (Qt::ALT | Qt::Key_Backspace).toCombined(), 0);
+    bind(set, QsciCommand::Newline, Qt::Key_Return, (Qt::CTRL | Qt::Key_M).toCombined());
+    bind(set, QsciCommand::StutteredPageUp, (Qt::CTRL | Qt::Key_PageUp).toCombined(), 0);
+    bind(set, QsciCommand::StutteredPageDown, (Qt::CTRL | Qt::Key_PageDown).toCombined(), 0);
     // Keys the window handles itself (selection modes, block indent, bracket jump).
     for (int k : {Qt::Key_N, Qt::Key_C, Qt::Key_L, Qt::Key_I, Qt::Key_U, Qt::Key_B})
         unbindKey(set, Qt::CTRL | Qt::SHIFT | k);
@@ -453,8 +457,8 @@ long THija::matchingBracketAtCaret()
             Codigo->SendScintilla(QsciScintillaBase::SCI_COLOURISE, styledTo, std::min(length, p + 65536));
             styledTo = std::max(p + 1, Codigo->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
         }
-        const long style = Codigo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, p);
-        return style == tkSymbol || style == tkUnknown;
+        const int kind = SynLexer::kindOfStyle(Codigo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, p));
+        return kind == tkSymbol || kind == tkUnknown;
     };
     return matchingBracket(text, length, pos, isCode);
 }
@@ -526,7 +530,10 @@ void THija::loadFile(const QString& path)
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
     forgetUndoSteps();
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
-    Codigo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
+    // The caret goes to the start without scrolling to it, which would lay out the first line
+    // before it is coloured (a very long line twice).
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0UL);
+    Codigo->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0UL);
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0L);
     editedLine_ = -1;
     lastCaretLine_ = 0;

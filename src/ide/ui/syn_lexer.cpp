@@ -83,6 +83,7 @@ const char* SynLexer::language() const
 
 QString SynLexer::description(int style) const
 {
+    style = kindOfStyle(style);
     if (!syn_ || style == kLineEndStyle)
         return {};
     if (TSynHighlighterAttributes* a = syn_->AttributeOfKind(style))
@@ -107,19 +108,19 @@ QColor SynLexer::textAreaBackground() const
 
 QColor SynLexer::defaultColor(int style) const
 {
-    const TSynHighlighterAttributes* a = syn_ ? syn_->AttributeOfKind(style) : nullptr;
+    const TSynHighlighterAttributes* a = syn_ ? syn_->AttributeOfKind(kindOfStyle(style)) : nullptr;
     return a && a->Foreground() != clNone ? toQColor(a->Foreground()) : editorInk_;
 }
 
 QColor SynLexer::defaultPaper(int style) const
 {
-    const TSynHighlighterAttributes* a = syn_ ? syn_->AttributeOfKind(style) : nullptr;
+    const TSynHighlighterAttributes* a = syn_ ? syn_->AttributeOfKind(kindOfStyle(style)) : nullptr;
     return a && a->Background() != clNone ? toQColor(a->Background()) : textAreaBackground();
 }
 
 QFont SynLexer::defaultFont(int style) const
 {
-    const TSynHighlighterAttributes* a = syn_ ? syn_->AttributeOfKind(style) : nullptr;
+    const TSynHighlighterAttributes* a = syn_ ? syn_->AttributeOfKind(kindOfStyle(style)) : nullptr;
     return a ? styledFont(editorFont_, a->Style()) : editorFont_;
 }
 
@@ -188,9 +189,11 @@ void SynLexer::applyStyles()
     };
     for (int s = 0; s < TokenKindCount; ++s)
         if (s != kLineEndStyle)
-            apply(s, defaultColor(s), defaultPaper(s), defaultFont(s));
+            for (int style : {s, s + kTwinStyles})
+                apply(style, defaultColor(s), defaultPaper(s), defaultFont(s));
     const QColor area = textAreaBackground();
     apply(kLineEndStyle, editorInk_, area, editorFont_);
+    apply(kLineEndStyle + kTwinStyles, editorInk_, area, editorFont_);
     apply(Sci::STYLE_DEFAULT, editorInk_, area, editorFont_);
     setDefaultColor(editorInk_);
     setDefaultPaper(area);
@@ -316,9 +319,79 @@ void SynLexer::styleText(int start, int end)
     // state recorded here.
     const long pos = to;
     send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
+    if (to - from >= kLongLine)
+        pieceLongLines(first, lastLine, from, to, text);
 
     send(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
     send(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(pos - from), reinterpret_cast<long>(styles_.data()));
+}
+
+// The lines of [firstLine, lastLine] (the range [from, to), text its bytes) that are long, found
+// from line starts taken at a stride that grows over short lines, so a range of short lines costs
+// few look-ups.
+void SynLexer::pieceLongLines(long firstLine, long lastLine, long from, long to, const char* text)
+{
+    auto lineStart = [&](long line) {
+        return line > lastLine ? to : send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    };
+    long line = firstLine;
+    long start = from;
+    long stride = 1;
+    while (line <= lastLine) {
+        const long next = std::min(line + stride, lastLine + 1);
+        const long end = lineStart(next);
+        if (end - start < kLongLine) {
+            line = next;
+            start = end;
+            stride *= 2;
+        } else if (next - line > 1) {
+            stride = std::max(1L, (next - line) / 4);
+        } else {
+            pieceLine(text, start - from, end - from);
+            line = next;
+            start = end;
+        }
+    }
+}
+
+// Styles the line [start, end) of the styled text (offsets into it, line end included) in
+// pieces: every run of one kind that is longer than a piece is cut where a word begins and at the
+// latest after kPiece bytes (on a character boundary), the pieces alternating between the kind
+// and its twin. The line end takes the style of the byte before it.
+void SynLexer::pieceLine(const char* text, long start, long end)
+{
+    // The editor control caches the measures of pieces shorter than 30 bytes.
+    constexpr long kPiece = 28;
+    char* const styles = styles_.data();
+    long contentEnd = end;
+    while (contentEnd > start && (text[contentEnd - 1] == '\n' || text[contentEnd - 1] == '\r'))
+        --contentEnd;
+    auto blank = [&](long p) { return text[p] == ' ' || text[p] == '\t'; };
+    for (long run = start; run < contentEnd;) {
+        const char kind = styles[run];
+        long runEnd = run + 1;
+        while (runEnd < contentEnd && styles[runEnd] == kind)
+            ++runEnd;
+        if (runEnd - run > kPiece) {
+            bool twin = false;
+            for (long piece = run; piece < runEnd;) {
+                long p = piece + 1;
+                const long limit = std::min(runEnd, piece + kPiece);
+                while (p < limit && !(blank(p - 1) && !blank(p)))
+                    ++p;
+                if (p == limit && p < runEnd)
+                    while (p > piece + 1 && (static_cast<unsigned char>(text[p]) & 0xC0) == 0x80)
+                        --p;
+                if (twin)
+                    std::fill(styles + piece, styles + p, char(kind + kTwinStyles));
+                twin = !twin;
+                piece = p;
+            }
+        }
+        run = runEnd;
+    }
+    if (contentEnd > start)
+        std::fill(styles + contentEnd, styles + end, styles[contentEnd - 1]);
 }
 
 SynLexer* attachedLexer(QsciScintilla* editor)

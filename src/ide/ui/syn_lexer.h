@@ -2,6 +2,12 @@
 // The editor control's side of the highlighter: a QScintilla lexer over TSynGeneralSyn.
 //
 // Style numbers are the token kinds (0 to 12; 11 and 12 both drawn with the symbol attribute).
+// On a very long line (kLongLine bytes or more) the editor control measures and lays out the
+// whole line whenever its styles change, and it measures a run of one style in pieces it does not
+// cache: there the runs are styled in short pieces, word by word, alternating between a kind and
+// its twin (kind + kTwinStyles, drawn alike), so equal words are measured once; and the line end
+// takes the style of the byte before it, so restyling the line with the same styles keeps the
+// control's layout of it. kindOfStyle gives the kind of either.
 // Each styled range is scanned into one style buffer handed to the editor in one call; the range
 // state after each line is kept with the line (SCI_SETLINESTATE), so a comment opened or closed
 // on one line recolours the lines below it: when a line ends in another state than before,
@@ -69,6 +75,12 @@ public:
 
     static QColor toQColor(TColor color);
 
+    // Lines of at least this many bytes are styled in pieces (see above).
+    static constexpr long kLongLine = 16384;
+    static constexpr int kTwinStyles = 16;
+    // The token kind a style number stands for.
+    static int kindOfStyle(long style) { return style >= kTwinStyles && style < kTwinStyles + TokenKindCount ? int(style) - kTwinStyles : int(style); }
+
 signals:
     // The editor font changed (the margin's with it).
     void editorFontChanged();
@@ -88,6 +100,8 @@ private:
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     int scanLine(const char* text, int length, int line, int range, char* styles);
     bool recordRange(long line, int range);
+    void pieceLongLines(long firstLine, long lastLine, long from, long to, const char* text);
+    void pieceLine(const char* text, long start, long end);
 
     TSynGeneralSyn* syn_ = nullptr;
     int listener_ = 0;
