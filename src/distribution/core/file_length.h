@@ -4,8 +4,13 @@
 
 namespace distribution {
 
-// Opens the file for reading, takes its length and closes it. Throws platform::Error with the
-// input-output error text ("File not found", "File access denied", ...) when it cannot be opened.
+// Opens the file for reading (platform::openRegularFile: never blocks, refuses what is not a
+// regular file), takes its length and closes it. Throws platform::Error with inputOutputError()
+// when it cannot be opened.
 qint64 fileLength(const QString& path);
+
+// The input-output error text of an errno value ("File not found", "File access denied", ...);
+// for a path that names no regular file "File access denied: is not a regular file".
+QString inputOutputError(int error);
 
 } // namespace distribution
