@@ -3,6 +3,8 @@
 #include "platform/core/error.h"
 #include "platform/core/regular_file.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,12 @@ qint64 fileLength(const QString& path)
     if (!ok)
         throw platform::Error(inputOutputError(error), error);
     return qint64(st.st_size);
+}
+
+bool namesFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    return !path.isEmpty() && fi.exists() && !fi.isDir();
 }
 
 QString inputOutputError(int error)

@@ -77,14 +77,6 @@ void patchTexts(QByteArray& image, const setup::LayoutPlace& place, const std::v
             setup::writeTextSlot(image, place, s.slot, s.value);
 }
 
-// A path that names neither nothing nor a folder: the file is then read, and refused when it is
-// not a regular file (a FIFO, a device).
-bool namesFile(const QString& path)
-{
-    const QFileInfo fi(path);
-    return !path.isEmpty() && fi.exists() && !fi.isDir();
-}
-
 // The first size bytes of a file (fewer when it is shorter).
 QByteArray readStart(const QString& path, qint64 size)
 {
@@ -226,8 +218,8 @@ bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QS
         total += size;
     }
     const QByteArray index = setup::encodePackageIndex(entries);
-    const bool withPicture = namesFile(v.picture);
-    const bool withIcon = namesFile(v.icon);
+    const bool withPicture = distribution::namesFile(v.picture);
+    const bool withIcon = distribution::namesFile(v.icon);
     // Both are checked as the builder checked them when they were chosen: a path typed into the
     // picture field, or a file changed since, is refused with the same message.
     const QByteArray picture = withPicture ? readStart(v.picture, setup::kPictureSize + 1) : QByteArray();

@@ -550,13 +550,12 @@ void TFCrear_Instalacion::Previsualizar_InstClick()
     FPre_Inst->PEspacio->setText(QStringLiteral("Espacio requerido: ") + QString::number(total) + QStringLiteral(" bytes"));
 
     QImage picture;
-    const QFileInfo pictureFile(edImagen->text());
-    if (!edImagen->text().isEmpty() && pictureFile.exists() && !pictureFile.isDir()) {
+    if (distribution::namesFile(edImagen->text())) {
         // Opened without blocking; a FIFO or a device is refused.
         QFile file;
         if (const int error = platform::openRegularFile(file, edImagen->text()))
             throw platform::Error(distribution::inputOutputError(error), error);
-        QImageReader reader(&file, pictureFile.suffix().toLower().toLatin1());
+        QImageReader reader(&file, QFileInfo(edImagen->text()).suffix().toLower().toLatin1());
         reader.setAllocationLimit(64);
         if (!reader.read(&picture))
             throw platform::Error(reader.errorString());
