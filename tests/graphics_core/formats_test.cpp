@@ -101,7 +101,7 @@ TEST(GraphicsSizes, FileSizeOrOpenError)
         TamanyoArchivo(missing);
         FAIL() << "no error";
     } catch (const platform::Error& e) {
-        EXPECT_EQ(e.message(), "Cannot open file \"" + missing + "\".");
+        EXPECT_EQ(e.message(), "Cannot open file \"" + missing + "\". No such file or directory");
     }
 }
 

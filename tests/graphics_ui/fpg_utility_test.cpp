@@ -261,7 +261,7 @@ TEST_F(FpgUtility, UnreadableFileShowsCorruptAndNotValidAndCreatesNothing)
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(prompts.shown[0].text, "archivo corrupto");
     EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::None);
-    EXPECT_EQ(prompts.shown[1].text, "El archivo seleccionado no es un archivo fpg valido");
+    EXPECT_EQ(prompts.shown[1].text, "El archivo seleccionado no es un archivo fpg valido: No such file or directory");
     EXPECT_EQ(FUtil_Fpg->Estado.Archivo_Actual, path);
     EXPECT_FALSE(FUtil_Fpg->Listado_Valido);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());

@@ -1,10 +1,11 @@
 #include "distribution/core/file_length.h"
 
 #include "platform/core/error.h"
+#include "platform/core/regular_file.h"
 
-#include <QFile>
+#include <QFileInfo>
+
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,22 +13,29 @@ namespace distribution {
 
 qint64 fileLength(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    int fd = -1;
-    do
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
+    int error = 0;
+    const int fd = platform::openRegularFile(path, error);
     if (fd < 0)
-        throw platform::Error(platform::ioErrorText(path.isEmpty() ? ENOENT : errno));
+        throw platform::Error(inputOutputError(error), error);
     struct stat st {};
     const bool ok = ::fstat(fd, &st) == 0;
-    const int error = errno;
+    error = errno;
     ::close(fd);
     if (!ok)
-        throw platform::Error(platform::ioErrorText(error));
-    if (S_ISDIR(st.st_mode))
-        throw platform::Error(platform::ioErrorText(EISDIR));
+        throw platform::Error(inputOutputError(error), error);
     return qint64(st.st_size);
+}
+
+bool namesFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    return !path.isEmpty() && fi.exists() && !fi.isDir();
+}
+
+QString inputOutputError(int error)
+{
+    const QString text = platform::ioErrorText(error);
+    return error == platform::kNotRegularFile ? platform::withSystemReason(text, error) : text;
 }
 
 } // namespace distribution

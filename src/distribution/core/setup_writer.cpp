@@ -4,6 +4,7 @@
 #include "distribution/core/setup_media.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/core/regular_file.h"
 #include "shared/setup_check.h"
 #include "shared/setup_layout.h"
 #include "shared/setup_package.h"
@@ -79,9 +80,9 @@ void patchTexts(QByteArray& image, const setup::LayoutPlace& place, const std::v
 // The first size bytes of a file (fewer when it is shorter).
 QByteArray readStart(const QString& path, qint64 size)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw platform::Error(platform::ioErrorText(f.error() == QFileDevice::PermissionsError ? EACCES : ENOENT));
+    QFile f;
+    if (const int error = platform::openRegularFile(f, path))
+        throw platform::Error(distribution::inputOutputError(error), error);
     return f.read(size);
 }
 
@@ -127,10 +128,10 @@ private:
 // bytes.
 class Source {
 public:
-    explicit Source(const QString& path, std::vector<char>& buffer) : file_(path), buffer_(buffer)
+    explicit Source(const QString& path, std::vector<char>& buffer) : buffer_(buffer)
     {
-        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw platform::Error(platform::ioErrorText(file_.error() == QFileDevice::PermissionsError ? EACCES : ENOENT));
+        if (const int error = platform::openRegularFile(file_, path, QIODevice::Unbuffered))
+            throw platform::Error(distribution::inputOutputError(error), error);
     }
 
     // The next size bytes (at most one block); throws when the file ends before them (it shrank
@@ -217,8 +218,8 @@ bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QS
         total += size;
     }
     const QByteArray index = setup::encodePackageIndex(entries);
-    const bool withPicture = !v.picture.isEmpty() && QFileInfo(v.picture).isFile();
-    const bool withIcon = !v.icon.isEmpty() && QFileInfo(v.icon).isFile();
+    const bool withPicture = distribution::namesFile(v.picture);
+    const bool withIcon = distribution::namesFile(v.icon);
     // Both are checked as the builder checked them when they were chosen: a path typed into the
     // picture field, or a file changed since, is refused with the same message.
     const QByteArray picture = withPicture ? readStart(v.picture, setup::kPictureSize + 1) : QByteArray();

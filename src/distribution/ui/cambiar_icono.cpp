@@ -10,6 +10,7 @@
 #include "platform/ui/window_frame.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/core/regular_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompts.h"
@@ -150,11 +151,15 @@ void TFCambiar_Icono::Abrir1Click()
 
 void TFCambiar_Icono::AbrirInterprete(const QString& path)
 {
-    // The interpreter must open for reading and writing, as Apply will write it.
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !platform::canWriteFile(path) || !f.open(QIODevice::ReadOnly)) {
+    // The interpreter must open for reading and writing, as Apply will write it; what is not a
+    // regular file is refused with that reason.
+    QFile f;
+    const int error = platform::openRegularFile(f, path);
+    if (error != 0 || !platform::canWriteFile(path)) {
         tqiPassed_ = false;
-        platform::messageBox(QStringLiteral("Error al abrir el archivo"), platform::PromptIcon::Error);
+        const QString text = QStringLiteral("Error al abrir el archivo");
+        platform::messageBox(error == platform::kNotRegularFile ? platform::withSystemReason(text, error) : text,
+                             platform::PromptIcon::Error);
         return;
     }
     const qint64 size = f.size();

@@ -10,6 +10,7 @@
 #include "distribution/ui/progress_window.h"
 #include "distribution/ui/icon_view.h"
 #include "distribution/ui/setup_preview.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/app_info.h"
 #include "platform/core/picture_place.h"
 #include "shared/setup_layout.h"
@@ -549,8 +550,12 @@ void TFCrear_Instalacion::Previsualizar_InstClick()
     FPre_Inst->PEspacio->setText(QStringLiteral("Espacio requerido: ") + QString::number(total) + QStringLiteral(" bytes"));
 
     QImage picture;
-    if (QFileInfo(edImagen->text()).isFile()) {
-        QImageReader reader(edImagen->text());
+    if (distribution::namesFile(edImagen->text())) {
+        // Opened without blocking; a FIFO or a device is refused.
+        QFile file;
+        if (const int error = platform::openRegularFile(file, edImagen->text()))
+            throw platform::Error(distribution::inputOutputError(error), error);
+        QImageReader reader(&file, QFileInfo(edImagen->text()).suffix().toLower().toLatin1());
         reader.setAllocationLimit(64);
         if (!reader.read(&picture))
             throw platform::Error(reader.errorString());

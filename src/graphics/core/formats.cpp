@@ -1,6 +1,7 @@
 #include "graphics/core/formats.h"
 
 #include "platform/core/error.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/text_codec.h"
 
 #include <QFile>
@@ -123,9 +124,8 @@ QString trimControl(const QString& text)
 
 qint64 TamanyoArchivo(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), path));
+    QFile f;
+    platform::openRegularFileOrThrow(f, path);
     return f.size();
 }
 

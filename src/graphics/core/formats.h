@@ -129,8 +129,8 @@ QString BytesATexto(const char* bytes, int count);
 // Removes the leading and trailing characters whose code is 32 or less.
 QString trimControl(const QString& text);
 
-// A file's size in bytes; throws platform::Error "Cannot open file \"%s\"." when it cannot be
-// opened for reading.
+// A file's size in bytes; throws platform::Error "Cannot open file \"%s\"." and the system's
+// reason when it cannot be opened for reading or is not a regular file (platform::openRegularFile).
 qint64 TamanyoArchivo(const QString& path);
 
 // Bytes per pixel of a depth.

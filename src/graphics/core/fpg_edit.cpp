@@ -4,6 +4,7 @@
 #include "graphics/core/map_file.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/core/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +83,14 @@ std::optional<FileId> fileId(const QString& path)
     return FileId{st.st_dev, st.st_ino};
 }
 
+// A palette source that names no regular file is refused with its reason; one that cannot be
+// opened simply gives no palette.
+void refuseNoFile(const GzReader& in, const QString& path)
+{
+    if (in.openError() == platform::kNotRegularFile)
+        throw platform::openFailure(path, in.openError());
+}
+
 } // namespace
 
 QString FiltrarCaracteres(const QString& text)
@@ -111,9 +120,8 @@ QString archivoDeMapExtraido(const QString& folder, const TInfo_Map& entry)
 ExtraccionMaps extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
                            const PaletteBlock& paleta)
 {
-    QFile file(fpg);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), fpg));
+    QFile file;
+    platform::openRegularFileOrThrow(file, fpg, QStringLiteral("Cannot open file \"%s\"."), QIODevice::Unbuffered);
     GzReader in(&file);
     QByteArray buffer(kCopyBlock, Qt::Uninitialized);
     const int rows = filasDelIndice(Indice);
@@ -276,6 +284,7 @@ QString extensionDeArchivo(const QString& path)
 std::optional<PaletteBlock> leerPaletaPal(const QString& path)
 {
     GzReader in(path);
+    refuseNoFile(in, path);
     QByteArray data(kPalFileSize, '\0');
     if (!in.isOpen() || in.readFull(data.data(), data.size()) != data.size())
         return std::nullopt;
@@ -288,6 +297,7 @@ bool paletaCompleta(const QString& path, const QString& tipo)
 {
     const qint64 offset = tipo == QLatin1String("map") ? kMapPaletteOffset : kFpgPaletteOffset;
     GzReader in(path);
+    refuseNoFile(in, path);
     QByteArray data(offset + kPaletteColoursSize, '\0');
     return in.isOpen() && in.readFull(data.data(), data.size()) == data.size();
 }

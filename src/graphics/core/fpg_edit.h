@@ -43,7 +43,8 @@ struct ExtraccionMaps {
 // once it is whole; two maps of one name leave the later one, and the earlier is named. A map too
 // large for a MAP header is not written. A map that cannot be written, for whatever reason, does
 // not stop the others.
-// Throws platform::Error "Cannot open file \"%s\"." when the FPG cannot be opened.
+// Throws platform::Error "Cannot open file \"%s\"." and the system's reason when the FPG cannot be
+// opened or is not a regular file.
 ExtraccionMaps extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
                            const PaletteBlock& paleta);
 // The message after an extraction that wrote some maps short: names each of them.
@@ -70,7 +71,9 @@ bool borrarMaps(const QString& path, const std::vector<TInfo_Map>& Indice, qint6
 QString extensionDeArchivo(const QString& path);
 
 // The 1344 bytes behind the 8-byte magic of a PAL file, read plain or gzip-compressed alike (the
-// magic is not tested); nothing when the file cannot be read or holds fewer bytes.
+// magic is not tested); nothing when the file cannot be read or holds fewer bytes. A path that
+// names no regular file is refused with platform::Error "Cannot open file \"%s\". is not a
+// regular file"; so is it by paletaCompleta.
 std::optional<PaletteBlock> leerPaletaPal(const QString& path);
 // Whether an 8-bit MAP ("map") or FPG ("fpg") holds all 768 colour bytes of its palette.
 bool paletaCompleta(const QString& path, const QString& tipo);

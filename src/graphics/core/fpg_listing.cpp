@@ -1,6 +1,7 @@
 #include "graphics/core/fpg_listing.h"
 
 #include "graphics/core/gz_file.h"
+#include "platform/core/regular_file.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -227,16 +228,10 @@ FpgListing listFpg(QIODevice& device)
 
 FpgListing listFpg(const QString& path)
 {
-    const qint64 size = TamanyoArchivo(path);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        FpgListing out;
-        out.Tamano_Archivo = size;
-        return out;
-    }
-    FpgListing out = listFpg(f);
-    out.Tamano_Archivo = size;
-    return out;
+    // One open serves the size on disk and the data, so both are of the same file.
+    QFile f;
+    platform::openRegularFileOrThrow(f, path, QStringLiteral("Cannot open file \"%s\"."), QIODevice::Unbuffered);
+    return listFpg(f);
 }
 
 QString listCell(const TCabecera_Fpg_Map& h, int column)

@@ -36,7 +36,8 @@ struct FpgListing {
 //   next header's position (the first test asks for more than 64 bytes); each next header lies at
 //   position + 64 + width x height x bpp, in 64-bit arithmetic, so it always moves forward. It
 //   stops after a code-0 header, or at a header cut short by the end of the data.
-// Throws platform::Error "Cannot open file \"%s\"." when the file cannot be opened for reading.
+// Throws platform::Error "Cannot open file \"%s\"." and the system's reason when the file cannot
+// be opened for reading or is not a regular file (platform::openRegularFile).
 FpgListing listFpg(const QString& path);
 // The same listing of the data of an open device (a file, or bytes in memory); its size stands for
 // the size on disk.

@@ -2,6 +2,7 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/core/regular_file.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -28,6 +29,7 @@ struct GzReader::State {
     bool afterMember = false;     // a gzip member has ended: what follows is another one or ignored
     bool deviceEnded = false;
     qint64 pos = 0;               // offset of the next byte delivered
+    int openError = 0;            // why the named file could not be opened
 
     ~State()
     {
@@ -200,8 +202,9 @@ struct GzReader::State {
 
 GzReader::GzReader(const QString& path) : s_(std::make_unique<State>())
 {
-    auto file = std::make_unique<QFile>(path);
-    if (file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    auto file = std::make_unique<QFile>();
+    s_->openError = platform::openRegularFile(*file, path, QIODevice::Unbuffered);
+    if (s_->openError == 0) {
         s_->device = file.get();
         s_->owned = std::move(file);
     }
@@ -234,10 +237,12 @@ GzReader::~GzReader() = default;
 
 bool GzReader::isOpen() const { return s_->device != nullptr; }
 
+int GzReader::openError() const { return s_->openError; }
+
 bool GzReader::looksCompressed(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && looksCompressed(f);
+    QFile f;
+    return platform::openRegularFile(f, path, QIODevice::Unbuffered) == 0 && looksCompressed(f);
 }
 
 bool GzReader::looksCompressed(QIODevice& device)

@@ -16,7 +16,8 @@ class QIODevice;
 // ends where it is cut), any other data passes through byte for byte.
 class GzReader {
 public:
-    // Opens the file for reading; isOpen() is false when it cannot be opened.
+    // Opens the file for reading through platform::openRegularFile (never blocks; refuses what
+    // is not a regular file); isOpen() is false when it cannot be opened, openError() tells why.
     explicit GzReader(const QString& path);
     // Reads an open device from its start (a sequential device from where it stands); the device
     // stays the caller's and must outlive the reader.
@@ -28,6 +29,8 @@ public:
     GzReader& operator=(const GzReader&) = delete;
 
     bool isOpen() const;
+    // The errno value (or platform::kNotRegularFile) of a failed open of a named file, else 0.
+    int openError() const;
     // Bytes delivered (0 at the end of the data), or -1 when the data is damaged or unreadable.
     qint64 read(char* buffer, qint64 count);
     // Reads until count bytes are in or the data ends; -1 on an error.
@@ -36,7 +39,8 @@ public:
     // end leaves nothing more to read. False on damaged data, or when a sequential device would
     // have to go back.
     bool seek(qint64 offset);
-    // True when the file starts with the gzip magic 1F 8B, the test zlib makes.
+    // True when the file starts with the gzip magic 1F 8B, the test zlib makes (false when it
+    // cannot be opened or is not a regular file).
     static bool looksCompressed(const QString& path);
     // The same test of a device's data from its start; the device stays where it was.
     static bool looksCompressed(QIODevice& device);

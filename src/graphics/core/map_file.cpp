@@ -3,6 +3,7 @@
 #include "graphics/core/gz_file.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/core/regular_file.h"
 
 #include <QFile>
 
@@ -52,13 +53,12 @@ QString mapTooLargeMessage(int width, int height)
 // Opens a file for the readers over a device.
 static void openForReading(QFile& f, const QString& path)
 {
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw platform::Error(platform::formatMessage(QStringLiteral("Cannot open file \"%s\"."), path));
+    platform::openRegularFileOrThrow(f, path, QStringLiteral("Cannot open file \"%s\"."), QIODevice::Unbuffered);
 }
 
 MapPicture readMapPreview(const QString& path, const PixelRowsFor& rowsFor)
 {
-    QFile f(path);
+    QFile f;
     openForReading(f, path);
     return readMapPreview(f, path, rowsFor);
 }
@@ -149,7 +149,7 @@ MapPicture readMapPreview(QIODevice& device, const QString& path, const PixelRow
 
 MapPicture readMapPicture(const QString& path)
 {
-    QFile f(path);
+    QFile f;
     openForReading(f, path);
     return readMapPicture(f, path);
 }
@@ -173,9 +173,13 @@ MapPicture readMapPicture(QIODevice& device, const QString& name, qint64 maxPixe
 std::optional<std::array<std::uint8_t, kPaletteColoursSize>> readPaletteColours(const QString& path,
                                                                               const QString& tipo)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile f;
+    if (const int error = platform::openRegularFile(f, path, QIODevice::Unbuffered)) {
+        // A file that cannot be opened has no palette; one that is no file is refused.
+        if (error == platform::kNotRegularFile)
+            throw platform::openFailure(path, error);
         return std::nullopt;
+    }
     return readPaletteColours(f, tipo);
 }
 

@@ -45,8 +45,8 @@ using PixelRowsFor = std::function<PixelRows(int width, int rows)>;
 // its pixels straight into the room that rowsFor gives, asked once for the rows that the file's
 // data can fill (a plain file's size bounds them; a gzip file's size times deflate's greatest
 // ratio). Data that ends before the last pixel repeats the last value read (the value 0 before
-// any); a missing palette is black. Throws platform::Error: "Cannot open file \"%s\"." when the
-// file cannot be opened, "Read error in %s" on damaged data, and mapTooLargeMessage() when
+// any); a missing palette is black. Throws platform::Error: "Cannot open file \"%s\"." and the
+// system's reason when the file cannot be opened or is not a regular file, "Read error in %s" on damaged data, and mapTooLargeMessage() when
 // Ancho x Alto exceeds kMaxMapPixels or rowsFor gives no room.
 MapPicture readMapPreview(const QString& path, const PixelRowsFor& rowsFor);
 // The same read from an open device (a file, or bytes in memory; its size bounds the rows); name
@@ -63,7 +63,8 @@ QString mapTooLargeMessage(int width, int height);
 // cannot be opened or its third byte is neither 'p' (of "map") nor 'g' (of "fpg") — "m16",
 // "f16" and "pal" files are refused. The colours are read from offset 48 for tipo "map", 8 for
 // "fpg" and 0 otherwise; colours beyond the end of the data repeat the last one read (black
-// before any).
+// before any). A path that names no regular file (a folder, a FIFO, a device) is refused with
+// platform::Error "Cannot open file \"%s\". is not a regular file".
 std::optional<std::array<std::uint8_t, kPaletteColoursSize>> readPaletteColours(const QString& path,
                                                                               const QString& tipo);
 // The same read from an open device.

@@ -6,11 +6,13 @@
 #include "graphics/ui/utilidad_map.h"
 #include "platform/ui/window_frame.h"
 #include "platform/core/error.h"
+#include "platform/core/regular_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompts.h"
 
 #include <QButtonGroup>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -126,6 +128,10 @@ void TFNuevo_Fpg::BuscarClick()
     spec.fileName = DAbrirFileName;
     spec.mustExist = true;
     if (const auto chosen = platform::dialogs().openFile(this, spec)) {
+        // A source that is no regular file (a FIFO, a device) is refused here, whatever its name.
+        QFile source;
+        if (const int error = platform::openRegularFile(source, *chosen); error == platform::kNotRegularFile)
+            throw platform::openFailure(*chosen, error);
         DAbrirFileName = *chosen;
         if (extensionDeArchivo(*chosen) != QLatin1String(".pal")
             && !FUtil_Map->Cargar_Paleta(*chosen, kTipoFpg, QString(), false)) {

@@ -163,9 +163,10 @@ void TFUtil_Fpg::FicherosDblClick()
         return;
     try {
         Abrir_Fpg(path);
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& e) {
+        // The unpacked copy a file that cannot be opened falls back on fails; the refusal names why.
         platform::messageBox(QStringLiteral("archivo corrupto"), platform::PromptIcon::None);
-        platform::messageBox(kNoFpg, platform::PromptIcon::Error);
+        platform::messageBox(platform::withSystemReason(kNoFpg, e.systemError()), platform::PromptIcon::Error);
     }
     Estado.Archivo_Actual = path;
     actualizarMenu();

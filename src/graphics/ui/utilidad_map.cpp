@@ -11,10 +11,12 @@
 #include "tools/ui/tool_set_check.h"
 #include "platform/ui/window_frame.h"
 #include "platform/core/error.h"
+#include "platform/core/regular_file.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompts.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -158,7 +160,10 @@ void TFUtil_Map::FicherosDblClick()
     } else if (ext == QLatin1String("png") || ext == QLatin1String("gif")) {
         Estado.Tipo_Archivo = ext == QLatin1String("png") ? 1 : 2;
         Activar_Menus(false, false, false, true, false);
-        QImageReader reader(path);
+        QFile file;
+        platform::openRegularFileOrThrow(file, path);
+        // The picture kind follows the extension, as for a reader given the path.
+        QImageReader reader(&file, ext.toLatin1());
         const QImage img = reader.read();
         if (img.isNull())
             throw platform::Error(QStringLiteral("%1: %2").arg(path, reader.errorString()));

@@ -1,6 +1,7 @@
 #include "platform/core/atomic_file.h"
 
 #include "platform/core/error.h"
+#include "platform/core/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ auto sys(const char* name, Call&& call) -> decltype(call())
 // The error raised for a failed system call: the message and the system's reason.
 [[noreturn]] void fail(const QString& message, int error)
 {
-    throw Error(withSystemReason(message, error));
+    throw Error(withSystemReason(message, error), error);
 }
 
 // 0 when the entry is writable for this process and marked writable for someone, otherwise the
@@ -415,14 +416,9 @@ int syncFolderOf(const QString& path)
 
 QByteArray readWholeFile(const QString& path, const QString& errorPattern)
 {
+    QFile f;
+    openRegularFileOrThrow(f, path, errorPattern);
     const QString message = formatMessage(errorPattern, path);
-    const QFileInfo fi(path);
-    if (!fi.isFile())
-        fail(message, fi.exists() ? (fi.isDir() ? EISDIR : EINVAL) : ENOENT);
-    QFile f(path);
-    errno = 0;
-    if (!f.open(QIODevice::ReadOnly))
-        fail(message, errno ? errno : EIO);
     errno = 0;
     QByteArray data = f.readAll();
     if (f.error() != QFile::NoError)

@@ -50,8 +50,9 @@ int writeRefusal(const QString& path);
 // cannot sync folders, counts as done.
 int syncFolderOf(const QString& path);
 
-// Reads a whole file; throws Error("Could not open file %s"-style pattern, then the system's
-// reason) when it cannot.
+// Reads a whole file, opened by openRegularFile (never blocks; refuses what is not a regular
+// file); throws Error("Could not open file %s"-style pattern, then the system's reason) when it
+// cannot.
 QByteArray readWholeFile(const QString& path,
                          const QString& errorPattern = QStringLiteral("Cannot open file \"%s\"."));
 

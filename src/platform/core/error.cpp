@@ -9,6 +9,9 @@ namespace platform {
 Error::Error(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
+Error::Error(const QString& message, int systemError)
+    : std::runtime_error(message.toStdString()), message_(message), systemError_(systemError) {}
+
 QString formatMessage(const QString& pattern, const QString& arg)
 {
     QString out = pattern;
@@ -23,7 +26,14 @@ QString withSystemReason(const QString& text, int error)
     if (error == 0)
         return text;
     const QString separator = text.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(": ");
-    return text + separator + qt_error_string(error);
+    return text + separator + systemReason(error);
+}
+
+QString systemReason(int error)
+{
+    if (error == kNotRegularFile)
+        return QStringLiteral("is not a regular file");
+    return qt_error_string(error);
 }
 
 QString ioErrorText(int error)
@@ -33,7 +43,8 @@ QString ioErrorText(int error)
     case ENOTDIR: return QStringLiteral("Path not found");
     case EACCES:
     case EPERM:
-    case EISDIR: return QStringLiteral("File access denied");
+    case EISDIR:
+    case kNotRegularFile: return QStringLiteral("File access denied");
     default: return QStringLiteral("I/O error %1").arg(error);
     }
 }
