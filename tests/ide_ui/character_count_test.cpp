@@ -1,12 +1,15 @@
 #include "ide/ui/character_count.h"
 #include "ide/ui/editor_window.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 
 namespace {
@@ -18,26 +21,34 @@ long codePoints(const QByteArray& bytes, long end)
 {
     long n = 0;
     for (long i = 0; i < end && i < bytes.size(); ++i)
-        n += (static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80;
+        n += (static_cast<unsigned char>(bytes.at(i)) & 0xC0) != 0x80;
     return n;
 }
 
+struct CountCase {
+    const char* name;
+    QByteArray file;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
+class CharacterCount : public ::testing::TestWithParam<CountCase> {};
+
 // An editor window's control counts the characters before a position from its line index; the
-// count stays the plain count through typing, pasting, deleting and undo.
-TEST(CharacterCount, CountFromTheStartStaysExactThroughEdits)
+// count stays the plain count through typing, pasting, deleting and undo, also when the file held
+// only ASCII and the first other character arrives by an edit.
+TEST_P(CharacterCount, CountFromTheStartStaysExactThroughEdits)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.prg"));
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("process a\xc3\xb1o()\r\n\xe2\x82\xac x\r\nend\r\n");
+        f.write(GetParam().file);
     }
     THija window(nullptr, path);
     window.loadFile(path);
     QsciScintilla* e = window.Codigo;
-    EXPECT_EQ(e->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32,
-              Sci::SC_LINECHARACTERINDEX_UTF32);
     window.show();
     e->setFocus();
     static const char* const pieces[] = {"a", "\xc3\xb1", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\r\n", "\n", "\r", "xyz"};
@@ -70,6 +81,44 @@ TEST(CharacterCount, CountFromTheStartStaysExactThroughEdits)
         ASSERT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, at), codePoints(bytes, at)) << "step " << step;
         ASSERT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, long(bytes.size())), codePoints(bytes, bytes.size()));
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CharacterCount,
+                         ::testing::Values(CountCase{"Utf8", "process a\xc3\xb1o()\r\n\xe2\x82\xac x\r\nend\r\n"},
+                                           CountCase{"Ascii", "process a()\r\n  x = 1;\r\nend\r\n"},
+                                           CountCase{"Windows1252", "process a\xf1o()\r\nend\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file of ASCII only is loaded without building the index (every byte is one character there);
+// the index is built when the first other character is typed, and counts past it stay exact.
+TEST(CharacterCountAscii, IndexWaitsForTheFirstOtherCharacter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.prg"));
+    QByteArray file;
+    for (int i = 0; i < 2000; ++i)
+        file += "process nave(x, y);\r\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    THija window(nullptr, path);
+    window.loadFile(path);
+    QsciScintilla* e = window.Codigo;
+    EXPECT_EQ(e->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32, 0);
+    const long end = e->SendScintilla(Sci::SCI_GETLENGTH);
+    EXPECT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, end), end);
+    window.show();
+    e->setFocus();
+    e->SendScintilla(Sci::SCI_GOTOPOS, 5L);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Ntilde, Qt::NoModifier, QString::fromUtf8("\xc3\xb1"));
+    QCoreApplication::sendEvent(e, &press);
+    EXPECT_EQ(e->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32,
+              Sci::SC_LINECHARACTERINDEX_UTF32);
+    const QByteArray bytes = window.textBytes();
+    EXPECT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, long(bytes.size())), codePoints(bytes, bytes.size()));
+    EXPECT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, 8L), 7);
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 // character (about 140 ms at the end of a 20 MB file, on every key). An editor given to
 // keepCharacterIndex keeps a per-line character index, and SCI_COUNTCHARACTERS from position 0
 // on it is answered from that index plus the count within the position's line: the same number,
-// in time independent of the position.
+// in time independent of the position. While the text holds no byte above 0x7F the count is the
+// position itself, and the index is built only when the first other byte is inserted.
 class QsciScintillaBase;
 
 void keepCharacterIndex(QsciScintillaBase* editor);
+// Drops the index (before the whole text is replaced); keepCharacterIndex takes it up again.
+void releaseCharacterIndex(QsciScintillaBase* editor);
