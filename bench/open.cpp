@@ -1,7 +1,9 @@
 // Opening a 20 MB, 1.8-million-line .prg as the user waits for it: from the open command of the
 // main window to the editor window shown, painted once, its process list built and the event
-// loop idle, against QScintilla's bare SCI_SETTEXT of the same bytes. Prints
-// open_vs_settext: <ratio>.
+// loop idle, against the least a QScintilla program does for the same: read the file, SCI_SETTEXT
+// its bytes, show the editor until painted and idle. Prints open_vs_settext: <ratio>.
+// Both sides run on one CPU, start from the same memory (what the other freed given back, so each
+// pays the first touch of what it takes) and the same file cache, in alternating order.
 #include "bench_support.h"
 #include "ide/ui/editor_window.h"
 #include "ide/ui/main_window.h"
@@ -10,10 +12,16 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
 #include <QTemporaryDir>
 #include <Qsci/qsciscintilla.h>
 
+#include <malloc.h>
+#include <sched.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -46,15 +54,55 @@ double openAsTheUserWaits(const QString& path, int* entries)
     *entries = FMain->Procesos->count();
     h->Codigo->viewport()->removeEventFilter(&count);
     h->close();
-    QCoreApplication::processEvents();
+    // The event loop of the program deletes a closed window; this bench runs none.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ms;
 }
+
+// The least an open costs, in milliseconds: the file's bytes read whole, given to QScintilla's
+// SCI_SETTEXT in an editor set up as a source window's and of its size, the editor shown and
+// painted once and the event loop idle.
+double bareOpen(const QString& path, const QSize& size)
+{
+    QsciScintilla sci;
+    THija::configureEditor(&sci);
+    sci.resize(size);
+    PaintCount count;
+    sci.viewport()->installEventFilter(&count);
+    QElapsedTimer t;
+    t.start();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        std::abort();
+    const QByteArray bytes = f.readAll();
+    sci.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, bytes.constData());
+    sci.show();
+    while (count.paints == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    const double ms = t.nsecsElapsed() / 1e6;
+    sci.viewport()->removeEventFilter(&count);
+    return ms;
+}
+
+// Both sides start from the same memory: what the other side freed goes back to the system,
+// so each pays the first touch of the memory it takes, as an open in a running program does.
+void sameMemory() { malloc_trim(0); }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     bench::preferOffscreen();
+    // Both sides run on the CPU this run began on: one CPU of a shared host can be a third
+    // slower than another for seconds at a time.
+    const int cpu = sched_getcpu();
+    if (cpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
     platform::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kestrune"));
     QTemporaryDir dir;
@@ -69,25 +117,23 @@ int main(int argc, char** argv)
 
     std::vector<double> ours, bare, ratios;
     int entries = 0;
-    // Round 0 warms the allocator and the file cache for both sides and is not counted; the
-    // ratio is the median of the rounds' ratios.
-    constexpr int kRounds = 9;
+    // Round 0 warms the file cache and the code of both sides and is not counted. The sides of
+    // a round run in turn, each round in the other order; the ratio is the median of the
+    // rounds' ratios.
+    constexpr int kRounds = 15;
     for (int round = 0; round <= kRounds; ++round) {
-        {
-            const double ms = openAsTheUserWaits(path, &entries);
-            if (round > 0)
-                ours.push_back(ms);
+        double a = 0, b = 0;
+        for (int side = 0; side < 2; ++side) {
+            sameMemory();
+            if ((side == 0) == (round % 2 == 0))
+                a = openAsTheUserWaits(path, &entries);
+            else
+                b = bareOpen(path, FMain->Mdi->viewport()->size());
         }
-        {
-            QsciScintilla sci;
-            THija::configureEditor(&sci);
-            QElapsedTimer t;
-            t.start();
-            sci.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, bytes.constData());
-            if (round > 0) {
-                bare.push_back(t.nsecsElapsed() / 1e6);
-                ratios.push_back(ours.back() / bare.back());
-            }
+        if (round > 0) {
+            ours.push_back(a);
+            bare.push_back(b);
+            ratios.push_back(a / b);
         }
     }
     DestruirVentanas();

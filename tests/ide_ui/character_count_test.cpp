@@ -1,13 +1,16 @@
 #include "ide/ui/character_count.h"
 #include "ide/ui/editor_window.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -20,26 +23,34 @@ long codePoints(const QByteArray& bytes, long end)
 {
     long n = 0;
     for (long i = 0; i < end && i < bytes.size(); ++i)
-        n += (static_cast<unsigned char>(bytes.at(qsizetype(i))) & 0xC0) != 0x80;
+        n += (static_cast<unsigned char>(bytes.at(i)) & 0xC0) != 0x80;
     return n;
 }
 
+struct CountCase {
+    const char* name;
+    QByteArray file;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
+class CharacterCount : public ::testing::TestWithParam<CountCase> {};
+
 // An editor window's control counts the characters before a position from its line index; the
-// count stays the plain count through typing, pasting, deleting and undo.
-TEST(CharacterCount, CountFromTheStartStaysExactThroughEdits)
+// count stays the plain count through typing, pasting, deleting and undo, also when the file held
+// only ASCII and the first other character arrives by an edit.
+TEST_P(CharacterCount, CountFromTheStartStaysExactThroughEdits)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.prg"));
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("process a\xc3\xb1o()\r\n\xe2\x82\xac x\r\nend\r\n");
+        f.write(GetParam().file);
     }
     THija window(nullptr, path);
     window.loadFile(path);
     QsciScintilla* e = window.Codigo;
-    EXPECT_EQ(e->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32,
-              Sci::SC_LINECHARACTERINDEX_UTF32);
     window.show();
     e->setFocus();
     static const char* const pieces[] = {"a", "\xc3\xb1", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\r\n", "\n", "\r", "xyz"};
@@ -74,13 +85,51 @@ TEST(CharacterCount, CountFromTheStartStaysExactThroughEdits)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Files, CharacterCount,
+                         ::testing::Values(CountCase{"Utf8", "process a\xc3\xb1o()\r\n\xe2\x82\xac x\r\nend\r\n"},
+                                           CountCase{"Ascii", "process a()\r\n  x = 1;\r\nend\r\n"},
+                                           CountCase{"Windows1252", "process a\xf1o()\r\nend\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file of ASCII only is loaded without building the index (every byte is one character there);
+// the index is built when the first other character is typed, and counts past it stay exact.
+TEST(CharacterCountAscii, IndexWaitsForTheFirstOtherCharacter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.prg"));
+    QByteArray file;
+    for (int i = 0; i < 2000; ++i)
+        file += "process nave(x, y);\r\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    THija window(nullptr, path);
+    window.loadFile(path);
+    QsciScintilla* e = window.Codigo;
+    EXPECT_EQ(e->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32, 0);
+    const long end = e->SendScintilla(Sci::SCI_GETLENGTH);
+    EXPECT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, end), end);
+    window.show();
+    e->setFocus();
+    e->SendScintilla(Sci::SCI_GOTOPOS, 5L);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Ntilde, Qt::NoModifier, QString::fromUtf8("\xc3\xb1"));
+    QCoreApplication::sendEvent(e, &press);
+    EXPECT_EQ(e->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32,
+              Sci::SC_LINECHARACTERINDEX_UTF32);
+    const QByteArray bytes = window.textBytes();
+    EXPECT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, long(bytes.size())), codePoints(bytes, bytes.size()));
+    EXPECT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, 8L), 7);
+}
+
 // Plain columns of UTF-8 bytes from the line start to end: tabs to the next multiple of 8,
 // every other character one column.
 long plainColumn(const QByteArray& bytes, long lineStart, long end)
 {
     long column = 0;
     for (long i = lineStart; i < end; ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        const unsigned char c = static_cast<unsigned char>(bytes.at(qsizetype(i)));
         if (c == '\t')
             column = (column / 8 + 1) * 8;
         else if ((c & 0xC0) != 0x80)
@@ -92,7 +141,7 @@ long plainColumn(const QByteArray& bytes, long lineStart, long end)
 // On a line of 100000 bytes, counts and columns taken near its end (from the line's own count
 // in the index) and near its start are the plain ones, with tabs, multi-byte characters and
 // after edits at the end.
-TEST(CharacterCount, CountsAndColumnsAlongALongLine)
+TEST(CharacterCountLongLine, CountsAndColumnsAlongALongLine)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.prg"));
@@ -116,13 +165,13 @@ TEST(CharacterCount, CountsAndColumnsAlongALongLine)
             for (long pos : {start + 5000, (start + end) / 2, end - 4000, end - 3, end - 1, end, end + 1}) {
                 // Counts are asked at character starts.
                 pos = std::min(pos, long(bytes.size()));
-                while (pos < long(bytes.size()) && (static_cast<unsigned char>(bytes[pos]) & 0xC0) == 0x80)
+                while (pos < long(bytes.size()) && (static_cast<unsigned char>(bytes.at(qsizetype(pos))) & 0xC0) == 0x80)
                     --pos;
                 SCOPED_TRACE("line " + std::to_string(l) + ", position " + std::to_string(pos - start));
                 EXPECT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, pos), codePoints(bytes, pos));
                 // The column of a character's trail byte is taken after the character.
                 long columnEnd = std::min(pos, end);
-                while (columnEnd < end && (static_cast<unsigned char>(bytes[columnEnd]) & 0xC0) == 0x80)
+                while (columnEnd < end && (static_cast<unsigned char>(bytes.at(qsizetype(columnEnd))) & 0xC0) == 0x80)
                     ++columnEnd;
                 EXPECT_EQ(e->SendScintilla(Sci::SCI_GETCOLUMN, static_cast<unsigned long>(pos)),
                           plainColumn(bytes, start, columnEnd));

@@ -1,5 +1,6 @@
 #include "ide/ui/character_count.h"
 
+#include <QVariant>
 #include <Qsci/qsciscintillabase.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <utility>
 
 namespace {
 
@@ -36,6 +38,65 @@ SendFunction librarySend()
     static const auto send = libraryFunction<SendFunction>("_ZNK17QsciScintillaBase13SendScintillaEjml");
     return send;
 }
+
+// Set on an editor whose text holds no byte above 0x7F: there every byte is one character.
+constexpr const char* kAsciiText = "kestruneAsciiText";
+
+bool isAscii(const char* p, long size)
+{
+    const char* end = p + size;
+    for (; end - p >= 8; p += 8) {
+        unsigned long long w;
+        std::memcpy(&w, p, 8);
+        if (w & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; p < end; ++p)
+        if (static_cast<unsigned char>(*p) & 0x80)
+            return false;
+    return true;
+}
+
+// Both sides of the text's gap, read where the editor keeps them.
+bool textIsAscii(const QsciScintillaBase* editor)
+{
+    const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+    const long gap = std::clamp(editor->SendScintilla(Sci::SCI_GETGAPPOSITION), 0L, length);
+    for (const auto& [from, size] : {std::pair(0L, gap), std::pair(gap, length - gap)}) {
+        if (size <= 0)
+            continue;
+        const auto* p = reinterpret_cast<const char*>(
+            editor->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), size));
+        if (!p || !isAscii(p, size))
+            return false;
+    }
+    return true;
+}
+
+void allocateIndex(QsciScintillaBase* editor)
+{
+    editor->setProperty(kAsciiText, QVariant());
+    if (!(editor->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32))
+        editor->SendScintilla(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
+}
+
+// Builds the index of an all-ASCII editor before the first text with another byte goes in,
+// so the index then follows that insert and every count after it.
+class FirstNonAsciiWatch final : public QObject {
+public:
+    static constexpr const char* kName = "kestruneFirstNonAsciiWatch";
+
+    explicit FirstNonAsciiWatch(QsciScintillaBase* editor) : QObject(editor)
+    {
+        setObjectName(QLatin1String(kName));
+        connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
+                [editor](int, int type, const char* text, int length) {
+                    if ((type & Sci::SC_MOD_BEFOREINSERT) && editor->property(kAsciiText).toBool()
+                        && (!text || !isAscii(text, length)))
+                        allocateIndex(editor);
+                });
+    }
+};
 
 bool hasCharacterIndex(const QsciScintillaBase* e)
 {
@@ -84,7 +145,12 @@ bool holdsTab(const QsciScintillaBase* e, long from, long to)
 long countFromStart(const QsciScintillaBase* e, long pos)
 {
     const SendFunction send = librarySend();
-    if (pos <= 0 || pos > send(e, Sci::SCI_GETLENGTH, 0, 0) || !hasCharacterIndex(e))
+    const long length = send(e, Sci::SCI_GETLENGTH, 0, 0);
+    if (pos <= 0 || pos > length)
+        return -1;
+    if (e->property(kAsciiText).toBool())
+        return pos;
+    if (!hasCharacterIndex(e))
         return -1;
     const long line = send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos), 0);
     const long start = send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line), 0);
@@ -102,23 +168,41 @@ long countFromStart(const QsciScintillaBase* e, long pos)
 long columnOf(const QsciScintillaBase* e, long pos)
 {
     const SendFunction send = librarySend();
-    if (pos <= 0 || pos > send(e, Sci::SCI_GETLENGTH, 0, 0) || !hasCharacterIndex(e))
+    const bool ascii = e->property(kAsciiText).toBool();
+    if (pos <= 0 || pos > send(e, Sci::SCI_GETLENGTH, 0, 0) || (!ascii && !hasCharacterIndex(e)))
         return -1;
     const long line = send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos), 0);
     const long start = send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line), 0);
     const long end = std::min(pos, send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line), 0));
     // The column counts a character that begins before pos: only the control's own walk does
     // when pos is inside one.
-    if (end - start < kShortSpan || isTrailByte(e, end) || holdsTab(e, start, end))
+    if (end - start < kShortSpan || (!ascii && isTrailByte(e, end)) || holdsTab(e, start, end))
         return -1;
-    return charactersFromLineStart(e, line, end);
+    return ascii ? end - start : charactersFromLineStart(e, line, end);
 }
 
 } // namespace
 
 void keepCharacterIndex(QsciScintillaBase* editor)
 {
-    editor->SendScintilla(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
+    if (editor->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32)
+        return;
+    // An all-ASCII text needs no index until another byte goes in: building one over a large
+    // file costs as much as loading its lines.
+    if (textIsAscii(editor)) {
+        if (!editor->findChild<QObject*>(QLatin1String(FirstNonAsciiWatch::kName), Qt::FindDirectChildrenOnly))
+            new FirstNonAsciiWatch(editor);
+        editor->setProperty(kAsciiText, true);
+        return;
+    }
+    allocateIndex(editor);
+}
+
+void releaseCharacterIndex(QsciScintillaBase* editor)
+{
+    editor->setProperty(kAsciiText, QVariant());
+    if (editor->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32)
+        editor->SendScintilla(Sci::SCI_RELEASELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
 }
 
 // Every caller of these message functions, the editor control's own code included, reaches them

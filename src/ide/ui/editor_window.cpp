@@ -508,7 +508,7 @@ void THija::loadFile(const QString& path)
     // The loaded text is not an undoable edit: collecting it would copy the whole file again.
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
     // The character index is built once over the loaded text, not line by line while it loads.
-    Codigo->SendScintilla(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX, QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
+    releaseCharacterIndex(Codigo);
     // The bytes go into the editor as they are, copied once, and nobody is told of each change:
     // the editor's own listeners (its accessibility among them, which would decode the whole
     // text) learn of the new text as a whole.
