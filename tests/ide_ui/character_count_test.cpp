@@ -139,15 +139,18 @@ long plainColumn(const QByteArray& bytes, long lineStart, long end)
 }
 
 // On a line of 100000 bytes, counts and columns taken near its end (from the line's own count
-// in the index) and near its start are the plain ones, with tabs, multi-byte characters and
-// after edits at the end.
-TEST(CharacterCountLongLine, CountsAndColumnsAlongALongLine)
+// in the index, or the position itself while the text is ASCII) and near its start are the plain
+// ones, with tabs, multi-byte characters and after edits at the end (the first of which ends an
+// ASCII text).
+class CharacterCountLongLine : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CharacterCountLongLine, CountsAndColumnsAlongALongLine)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.prg"));
     QByteArray line;
     while (line.size() < 100000)
-        line += "a\xc3\xb1o \xe2\x82\xac ";
+        line += GetParam();
     QByteArray tabbed = "\t" + line;
     {
         QFile f(path);
@@ -185,5 +188,8 @@ TEST(CharacterCountLongLine, CountsAndColumnsAlongALongLine)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, CharacterCountLongLine, ::testing::Values("a\xc3\xb1o \xe2\x82\xac ", "ano e "),
+                         [](const auto& info) { return info.index == 0 ? std::string("Utf8") : std::string("Ascii"); });
 
 } // namespace
