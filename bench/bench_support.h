@@ -4,12 +4,16 @@
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <algorithm>
+#include <sched.h>
 #include <cstdlib>
 #include <vector>
 
@@ -50,6 +54,40 @@ inline QString writeToolConfig(const QTemporaryDir& dir)
     const QString config = dir.filePath(QStringLiteral("Config.ini"));
     writeFile(config, "[config]\r\nruta_tarqo=" + QFile::encodeName(tools) + "/\r\n");
     return config;
+}
+
+// Counts the paints of a widget (which may be deleted first).
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+    ~PaintCount() override
+    {
+        if (widget_)
+            widget_->removeEventFilter(this);
+    }
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> widget_;
+};
+
+// Runs this process, and the children it starts from now on, on the CPU it runs on now: one CPU
+// of a shared host can be a third slower than another for seconds at a time.
+inline void pinToCurrentCpu()
+{
+    const int cpu = sched_getcpu();
+    if (cpu < 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
 }
 
 // The offscreen platform unless the caller chose one.

@@ -46,27 +46,10 @@ double processCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// Counts the paints of a widget.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* w) : widget_(w) { w->installEventFilter(this); }
-    ~PaintCount() override { widget_->removeEventFilter(this); }
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-
-private:
-    QWidget* widget_;
-};
-
 // Runs the event loop until the widget painted more than `before` times and then the loop stayed
 // blocked for kQuietMs. Gives the milliseconds from `since` to that block's start (shown: to the
 // first of those paints), or -1 when it did not happen within kGiveUpMs.
-double untilShownAndIdle(const QElapsedTimer& since, const PaintCount& count, int before, double* shownMs)
+double untilShownAndIdle(const QElapsedTimer& since, const bench::PaintCount& count, int before, double* shownMs)
 {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
     qint64 blockAt = -1;
@@ -157,7 +140,7 @@ void run(const QString& path, Steps& out, bool measureIdleCpu, bool verbose)
     THija* h = FMain->activeEditor();
     QsciScintilla* e = h->Codigo;
     e->setFocus();
-    PaintCount count(e->viewport());
+    bench::PaintCount count(e->viewport());
     double idle = untilShownAndIdle(t, count, 0, &shown);
     out.open.add(shown, idle);
     if (verbose)

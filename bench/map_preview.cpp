@@ -49,17 +49,6 @@ QByteArray makeMap()
     return out;
 }
 
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // Waits until the tree shows path, once its folders are loaded and sorted.
 void waitForNode(FolderTree* tree, const QString& path)
 {
@@ -87,8 +76,7 @@ double previewAsTheUserWaits(const QString& path)
     for (;;) {
         tree->setPath(path);
         const QPoint node = tree->visualRect(tree->Model->index(path)).center();
-        PaintCount count;
-        FUtil_Map->Img_Map->installEventFilter(&count);
+        bench::PaintCount count(FUtil_Map->Img_Map);
         QElapsedTimer t;
         t.start();
         QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, node);
@@ -99,7 +87,6 @@ double previewAsTheUserWaits(const QString& path)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
         const double ns = double(t.nsecsElapsed());
-        FUtil_Map->Img_Map->removeEventFilter(&count);
         if (count.paints > 0 && tree->Path() == QDir::cleanPath(path))
             return ns;
         waitForNode(tree, path);

@@ -18,25 +18,12 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <malloc.h>
-#include <sched.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
-
-// Counts the paints of a widget.
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // The whole open of path through the main window, in milliseconds; the window is closed again.
 double openAsTheUserWaits(const QString& path, int* entries)
@@ -45,8 +32,7 @@ double openAsTheUserWaits(const QString& path, int* entries)
     t.start();
     FMain->AbrirArchivo(path);
     THija* h = FMain->activeEditor();
-    PaintCount count;
-    h->Codigo->viewport()->installEventFilter(&count);
+    bench::PaintCount count(h->Codigo->viewport());
     while (count.paints == 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
@@ -67,8 +53,7 @@ double bareOpen(const QString& path, const QSize& size)
     QsciScintilla sci;
     THija::configureEditor(&sci);
     sci.resize(size);
-    PaintCount count;
-    sci.viewport()->installEventFilter(&count);
+    bench::PaintCount count(sci.viewport());
     QElapsedTimer t;
     t.start();
     QFile f(path);
@@ -96,13 +81,7 @@ int main(int argc, char** argv)
     bench::preferOffscreen();
     // Both sides run on the CPU this run began on: one CPU of a shared host can be a third
     // slower than another for seconds at a time.
-    const int cpu = sched_getcpu();
-    if (cpu >= 0) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        sched_setaffinity(0, sizeof one, &one);
-    }
+    bench::pinToCurrentCpu();
     platform::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kestrune"));
     QTemporaryDir dir;

@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -103,13 +102,7 @@ int main(int argc, char** argv)
     // Every start runs on the CPU this run began on (the children inherit it): on a shared host
     // one CPU can be a third slower than another for seconds at a time, and a pair whose two
     // starts landed on different CPUs measured that instead of the program.
-    const int cpu = sched_getcpu();
-    if (cpu >= 0) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        sched_setaffinity(0, sizeof one, &one);
-    }
+    bench::pinToCurrentCpu();
     const QString self = QCoreApplication::applicationFilePath();
     timeStart(self, QStringLiteral("bare"));  // warm the file cache
     // Starts in interleaved pairs; the ratio is the median of the pairs' ratios, so a machine

@@ -76,25 +76,8 @@ double memchrLineEnds(const QByteArray& bytes, long* count)
     return msSince(t);
 }
 
-// Counts the paints of a widget.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* w) : widget_(w) { w->installEventFilter(this); }
-    ~PaintCount() override { widget_->removeEventFilter(this); }
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-
-private:
-    QWidget* widget_;
-};
-
 // Runs the event loop until the widget has painted since `before` paints, then until idle.
-void untilPainted(const PaintCount& count, int before)
+void untilPainted(const bench::PaintCount& count, int before)
 {
     QElapsedTimer guard;
     guard.start();
@@ -104,7 +87,7 @@ void untilPainted(const PaintCount& count, int before)
 }
 
 // A key typed end to end: press and release, until the editor repainted and the loop idles.
-void typeKey(QsciScintilla* e, int key, const QString& text, const PaintCount& count)
+void typeKey(QsciScintilla* e, int key, const QString& text, const bench::PaintCount& count)
 {
     const int before = count.paints;
     press(e, key, text);
@@ -127,7 +110,7 @@ double residentMb()
 void commentAtTop(THija* h, std::vector<double>* typed, std::vector<double>* undone)
 {
     QsciScintilla* e = h->Codigo;
-    PaintCount count(e->viewport());
+    bench::PaintCount count(e->viewport());
     e->SendScintilla(Sci::SCI_DOCUMENTSTART);
     settle();
     QElapsedTimer t;
@@ -149,7 +132,7 @@ double firstKeystroke(const QString& path)
     THija* h = FMain->activeEditor();
     h->Codigo->setFocus();
     settle();
-    PaintCount count(h->Codigo->viewport());
+    bench::PaintCount count(h->Codigo->viewport());
     QElapsedTimer t;
     t.start();
     typeKey(h->Codigo, Qt::Key_X, QStringLiteral("x"), count);
@@ -260,7 +243,7 @@ int main(int argc, char** argv)
     // Choosing the last entry of the process list.
     std::vector<double> picks;
     for (int round = 0; round <= kRounds; ++round) {
-        PaintCount count(e->viewport());
+        bench::PaintCount count(e->viewport());
         setTopLineZero(e);
         settle();
         const int last = FMain->Procesos->count() - 1;
