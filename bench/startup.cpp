@@ -1,6 +1,7 @@
 // Kestrune's start to the main window shown, against a bare Qt program that shows a QMainWindow
 // with a QMdiArea and one QsciScintilla. Each start is a fresh process of this program; the
 // parent times it from spawn to the child's "shown" line. Prints startup_vs_bare_qt: <ratio>.
+#include "bench_support.h"
 #include "ide/ui/main_window.h"
 #include "app/program.h"
 #include "platform/ui/application.h"
