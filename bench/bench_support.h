@@ -43,6 +43,15 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// The bytes of a file the bench made; a file that cannot be read ends the run.
+inline QByteArray readWhole(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        std::abort();
+    return f.readAll();
+}
+
 // A Config.ini in dir whose tool folder holds the four tools, so the main window's start does
 // not stop at the tool notice. Returns its path.
 inline QString writeToolConfig(const QTemporaryDir& dir)

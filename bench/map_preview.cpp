@@ -98,10 +98,7 @@ double readAndConvert(const QString& path, Rgb* sink)
 {
     QElapsedTimer t;
     t.start();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        std::abort();
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = bench::readWhole(path);
     const qsizetype count = qsizetype(kSide) * kSide;
     std::unique_ptr<Rgb[]> out(new Rgb[std::size_t(count)]);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + kMapPixels16Offset;

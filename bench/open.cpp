@@ -56,10 +56,7 @@ double bareOpen(const QString& path, const QSize& size)
     bench::PaintCount count(sci.viewport());
     QElapsedTimer t;
     t.start();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        std::abort();
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = bench::readWhole(path);
     sci.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, bytes.constData());
     sci.show();
     while (count.paints == 0)
