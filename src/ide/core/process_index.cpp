@@ -29,9 +29,9 @@ void ProcessIndex::invalidate()
     valid_ = false;
 }
 
-const QString& ProcessIndex::entry(int row) const
+QString ProcessIndex::entry(int row) const
 {
-    return texts_[listed_[std::size_t(row)]];
+    return entryText(bytesOf(spans_[std::size_t(listed_[std::size_t(row)])]));
 }
 
 QStringList ProcessIndex::entries() const
@@ -39,8 +39,25 @@ QStringList ProcessIndex::entries() const
     QStringList out;
     out.reserve(count());
     for (int i : listed_)
-        out << texts_[i];
+        out << entryText(bytesOf(spans_[std::size_t(i)]));
     return out;
+}
+
+// Drops the bytes of replaced entries once they outweigh the live ones.
+void ProcessIndex::compactPool()
+{
+    constexpr std::size_t kSlack = 64 * 1024;
+    if (poolGarbage_ <= kSlack || poolGarbage_ <= pool_.size() - poolGarbage_)
+        return;
+    std::string pool;
+    pool.reserve(pool_.size() - poolGarbage_);
+    for (Span& span : spans_) {
+        const std::size_t at = pool.size();
+        pool.append(bytesOf(span));
+        span.at = at;
+    }
+    pool_.swap(pool);
+    poolGarbage_ = 0;
 }
 
 void ProcessIndex::markDirty(int from, int to)
@@ -143,9 +160,9 @@ void ProcessIndex::listRange(int from, int to, bool outside, std::vector<int>& o
 }
 
 // Reads lines [from, to) into kinds_, adding the lines that open or close a comment to toggles
-// and the declarations with their entries to lines and texts.
+// and the declarations to lines with their entries, appended to pool_, to spans.
 void ProcessIndex::classify(const Source& text, int from, int to, std::vector<int>& toggles,
-                            std::vector<int>& lines, QStringList& texts)
+                            std::vector<int>& lines, std::vector<Span>& spans)
 {
     int line = from;
     scanProcessLines(text.lines(from, to), to - from, [&](unsigned kind, std::string_view entry) {
@@ -154,7 +171,8 @@ void ProcessIndex::classify(const Source& text, int from, int to, std::vector<in
             toggles.push_back(line);
         if (kind & kDeclares) {
             lines.push_back(line);
-            texts.push_back(entryText(entry));
+            spans.push_back({pool_.size(), entry.size()});
+            pool_.append(entry);
         }
         ++line;
         return true;
@@ -168,8 +186,10 @@ ProcessIndex::Splice ProcessIndex::fullScan(const Source& text)
     kinds_.assign(std::size_t(count), 0);
     togglers_.clear();
     declarations_.clear();
-    texts_.clear();
-    classify(text, 0, count, togglers_, declarations_, texts_);
+    spans_.clear();
+    pool_.clear();
+    poolGarbage_ = 0;
+    classify(text, 0, count, togglers_, declarations_, spans_);
     Splice s;
     s.removed = int(listed_.size());
     listed_.clear();
@@ -197,8 +217,8 @@ ProcessIndex::Splice ProcessIndex::update(const Source& text)
     // The changed lines read again.
     std::vector<int> toggles;
     std::vector<int> lines;
-    QStringList texts;
-    classify(text, from, to, toggles, lines, texts);
+    std::vector<Span> spans;
+    classify(text, from, to, toggles, lines, spans);
     {
         const auto a = std::lower_bound(togglers_.begin(), togglers_.end(), from);
         const auto b = std::lower_bound(a, togglers_.end(), to);
@@ -209,11 +229,15 @@ ProcessIndex::Splice ProcessIndex::update(const Source& text)
     const int delta = int(lines.size()) - (oldEnd - first);
     declarations_.insert(declarations_.erase(declarations_.begin() + first, declarations_.begin() + oldEnd),
                          lines.begin(), lines.end());
+    for (auto it = spans_.begin() + first; it != spans_.begin() + oldEnd; ++it)
+        poolGarbage_ += it->size;
+    // Only a change in their number moves the spans below.
     if (delta > 0)
-        texts_.insert(oldEnd, delta, QString());
+        spans_.insert(spans_.begin() + oldEnd, std::size_t(delta), Span());
     else if (delta < 0)
-        texts_.remove(oldEnd + delta, -delta);
-    std::copy(texts.cbegin(), texts.cend(), texts_.begin() + first);
+        spans_.erase(spans_.begin() + oldEnd + delta, spans_.begin() + oldEnd);
+    std::copy(spans.cbegin(), spans.cend(), spans_.begin() + first);
+    compactPool();
 
     // Below the changed lines the state changed only when the state after them did, and then
     // down to the next line that opens or closes a comment.

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,17 +48,25 @@ public:
     Splice update(const Source& text);
 
     int count() const { return int(listed_.size()); }
-    // Entry `row` (0 <= row < count()).
-    const QString& entry(int row) const;
+    // Entry `row` (0 <= row < count()), decoded from its bytes.
+    QString entry(int row) const;
     QStringList entries() const;
     // Number of lines whose bytes the last update read (for tests of the incremental path).
     int linesScannedLastUpdate() const { return lastScanned_; }
 
 private:
+    // Where an entry's UTF-8 bytes lie in pool_.
+    struct Span {
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
+
     void markDirty(int from, int to);
     Splice fullScan(const Source& text);
     void classify(const Source& text, int from, int to, std::vector<int>& toggles, std::vector<int>& lines,
-                  QStringList& texts);
+                  std::vector<Span>& spans);
+    std::string_view bytesOf(const Span& span) const { return std::string_view(pool_).substr(span.at, span.size); }
+    void compactPool();
     bool outsideAfter(int line) const;
     void listRange(int from, int to, bool outside, std::vector<int>& out) const;
 
@@ -66,7 +76,9 @@ private:
     std::vector<std::uint8_t> kinds_;   // per line: what it holds (process_scan::Kind bits)
     std::vector<int> togglers_;         // lines that open or close a block comment, ascending
     std::vector<int> declarations_;     // lines holding a declaration, ascending
-    QStringList texts_;                 // the entry of each of declarations_
+    std::vector<Span> spans_;           // the entry of each of declarations_, in pool_
+    std::string pool_;                  // entries' bytes; those of replaced entries until compacted
+    std::size_t poolGarbage_ = 0;       // bytes of pool_ no span refers to
     std::vector<int> listed_;           // per entry: its line
     int lastScanned_ = 0;
 };
