@@ -34,8 +34,7 @@ bool namesFile(const QString& path)
 
 QString inputOutputError(int error)
 {
-    const QString text = platform::ioErrorText(error);
-    return error == platform::kNotRegularFile ? platform::withSystemReason(text, error) : text;
+    return platform::withNotRegularReason(platform::ioErrorText(error), error);
 }
 
 } // namespace distribution

@@ -157,8 +157,7 @@ void TFCambiar_Icono::AbrirInterprete(const QString& path)
     const int error = platform::openRegularFile(f, path);
     if (error != 0 || !platform::canWriteFile(path)) {
         tqiPassed_ = false;
-        const QString text = QStringLiteral("Error al abrir el archivo");
-        platform::messageBox(error == platform::kNotRegularFile ? platform::withSystemReason(text, error) : text,
+        platform::messageBox(platform::withNotRegularReason(QStringLiteral("Error al abrir el archivo"), error),
                              platform::PromptIcon::Error);
         return;
     }

@@ -83,14 +83,6 @@ std::optional<FileId> fileId(const QString& path)
     return FileId{st.st_dev, st.st_ino};
 }
 
-// A palette source that names no regular file is refused with its reason; one that cannot be
-// opened simply gives no palette.
-void refuseNoFile(const GzReader& in, const QString& path)
-{
-    if (in.openError() == platform::kNotRegularFile)
-        throw platform::openFailure(path, in.openError());
-}
-
 } // namespace
 
 QString FiltrarCaracteres(const QString& text)
@@ -284,7 +276,8 @@ QString extensionDeArchivo(const QString& path)
 std::optional<PaletteBlock> leerPaletaPal(const QString& path)
 {
     GzReader in(path);
-    refuseNoFile(in, path);
+    // A source that cannot be opened gives no palette; one that names no regular file is refused.
+    platform::refuseNotRegular(path, in.openError());
     QByteArray data(kPalFileSize, '\0');
     if (!in.isOpen() || in.readFull(data.data(), data.size()) != data.size())
         return std::nullopt;
@@ -297,7 +290,8 @@ bool paletaCompleta(const QString& path, const QString& tipo)
 {
     const qint64 offset = tipo == QLatin1String("map") ? kMapPaletteOffset : kFpgPaletteOffset;
     GzReader in(path);
-    refuseNoFile(in, path);
+    // A source that cannot be opened gives no palette; one that names no regular file is refused.
+    platform::refuseNotRegular(path, in.openError());
     QByteArray data(offset + kPaletteColoursSize, '\0');
     return in.isOpen() && in.readFull(data.data(), data.size()) == data.size();
 }

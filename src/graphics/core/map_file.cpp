@@ -176,8 +176,7 @@ std::optional<std::array<std::uint8_t, kPaletteColoursSize>> readPaletteColours(
     QFile f;
     if (const int error = platform::openRegularFile(f, path, QIODevice::Unbuffered)) {
         // A file that cannot be opened has no palette; one that is no file is refused.
-        if (error == platform::kNotRegularFile)
-            throw platform::openFailure(path, error);
+        platform::refuseNotRegular(path, error);
         return std::nullopt;
     }
     return readPaletteColours(f, tipo);

@@ -130,8 +130,7 @@ void TFNuevo_Fpg::BuscarClick()
     if (const auto chosen = platform::dialogs().openFile(this, spec)) {
         // A source that is no regular file (a FIFO, a device) is refused here, whatever its name.
         QFile source;
-        if (const int error = platform::openRegularFile(source, *chosen); error == platform::kNotRegularFile)
-            throw platform::openFailure(*chosen, error);
+        platform::refuseNotRegular(*chosen, platform::openRegularFile(source, *chosen));
         DAbrirFileName = *chosen;
         if (extensionDeArchivo(*chosen) != QLatin1String(".pal")
             && !FUtil_Map->Cargar_Paleta(*chosen, kTipoFpg, QString(), false)) {

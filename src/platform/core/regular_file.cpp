@@ -69,6 +69,17 @@ Error openFailure(const QString& path, int error, const QString& errorPattern)
     return Error(withSystemReason(formatMessage(errorPattern, path), error), error);
 }
 
+void refuseNotRegular(const QString& path, int error)
+{
+    if (error == kNotRegularFile)
+        throw openFailure(path, error);
+}
+
+QString withNotRegularReason(const QString& text, int error)
+{
+    return error == kNotRegularFile ? withSystemReason(text, error) : text;
+}
+
 void openRegularFileOrThrow(QFile& file, const QString& path, const QString& errorPattern,
                             QIODevice::OpenMode flags)
 {

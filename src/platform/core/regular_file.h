@@ -27,6 +27,14 @@ int openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode flags 
 Error openFailure(const QString& path, int error,
                   const QString& errorPattern = QStringLiteral("Cannot open file \"%s\"."));
 
+// Throws openFailure(path, error) when error is kNotRegularFile: where a file that cannot be
+// opened simply gives nothing, a path that names no regular file is refused all the same.
+void refuseNotRegular(const QString& path, int error);
+
+// text followed by the reason "is not a regular file" when error is kNotRegularFile; text alone
+// for other errors (places whose messages carry no system reason).
+QString withNotRegularReason(const QString& text, int error);
+
 // The same open, throwing openFailure() when the file cannot be opened.
 void openRegularFileOrThrow(QFile& file, const QString& path,
                             const QString& errorPattern = QStringLiteral("Cannot open file \"%s\"."),
