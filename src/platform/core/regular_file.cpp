@@ -35,10 +35,11 @@ int openRegularFile(const QString& path, int& error)
         return -1;
     }
     // The descriptor decides: the path may name something else by now.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0)
         error = errno;
-        if (error == 0 || !S_ISREG(st.st_mode))
-            error = kNotRegularFile;
+    else if (!S_ISREG(st.st_mode))
+        error = kNotRegularFile;
+    if (error != 0) {
         ::close(fd);
         return -1;
     }
