@@ -57,20 +57,27 @@ bool isAscii(const char* p, long size)
     return true;
 }
 
-// Both sides of the text's gap, read where the editor keeps them.
-bool textIsAscii(const QsciScintillaBase* editor)
+// Whether test(bytes, size) holds for the bytes [from, to) on either side of the text's gap, read
+// where the editor keeps them, its gap not moved; bytes that cannot be reached count as holding.
+template <typename Test>
+bool eitherSideOfGap(const QsciScintillaBase* e, long from, long to, Test test)
 {
-    const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
-    const long gap = std::clamp(editor->SendScintilla(Sci::SCI_GETGAPPOSITION), 0L, length);
-    for (const auto& [from, size] : {std::pair(0L, gap), std::pair(gap, length - gap)}) {
-        if (size <= 0)
+    const long gap = librarySend()(e, Sci::SCI_GETGAPPOSITION, 0, 0);
+    for (const auto& [a, b] : {std::pair(from, std::min(to, gap)), std::pair(std::max(from, gap), to)}) {
+        if (b <= a)
             continue;
         const auto* p = reinterpret_cast<const char*>(
-            editor->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), size));
-        if (!p || !isAscii(p, size))
-            return false;
+            librarySend()(e, Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(a), b - a));
+        if (!p || test(p, b - a))
+            return true;
     }
-    return true;
+    return false;
+}
+
+bool textIsAscii(const QsciScintillaBase* editor)
+{
+    const long length = librarySend()(editor, Sci::SCI_GETLENGTH, 0, 0);
+    return !eitherSideOfGap(editor, 0, length, [](const char* p, long size) { return !isAscii(p, size); });
 }
 
 void allocateIndex(QsciScintillaBase* editor)
@@ -126,19 +133,11 @@ long charactersFromLineStart(const QsciScintillaBase* e, long line, long pos)
     return lineCharacters - send(e, Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(pos), next);
 }
 
-// Whether the bytes [from, to) hold a tab; read where the editor keeps them, its gap not moved.
+// Whether the bytes [from, to) hold a tab.
 bool holdsTab(const QsciScintillaBase* e, long from, long to)
 {
-    const SendFunction send = librarySend();
-    const long gap = send(e, Sci::SCI_GETGAPPOSITION, 0, 0);
-    auto tabIn = [&](long a, long b) {
-        if (b <= a)
-            return false;
-        const auto* p = reinterpret_cast<const char*>(
-            send(e, Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(a), b - a));
-        return !p || std::memchr(p, '\t', std::size_t(b - a)) != nullptr;
-    };
-    return tabIn(from, std::min(to, gap)) || tabIn(std::max(from, gap), to);
+    return eitherSideOfGap(e, from, to,
+                           [](const char* p, long size) { return std::memchr(p, '\t', std::size_t(size)) != nullptr; });
 }
 
 // SCI_COUNTCHARACTERS from 0 to pos from the index, or -1 when the editor control counts.
