@@ -230,6 +230,9 @@ TEST_F(RunnerTest, ChildStillRunningAfterTheWaitGives259AndIsReapedLater)
     for (int i = 0; i < 300 && processExists(pid); ++i)
         QThread::msleep(10);
     EXPECT_FALSE(processExists(pid)) << "state " << processState(pid).constData();
+    // The reaper counts the child off just after its wait returns, which is when the process is gone.
+    for (int i = 0; i < 100 && abandonedChildCount() != 0; ++i)
+        QThread::msleep(10);
     EXPECT_EQ(abandonedChildCount(), 0);
 }
 
