@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Files, CharacterCount,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file of ASCII only is loaded without building the index (every byte is one character there);
-// the index is built when the first other character is typed, and counts past it stay exact.
+// ASCII typed, pasted and undone builds none either; the index is built when the first other
+// character is typed, and counts past it stay exact.
 TEST(CharacterCountAscii, IndexWaitsForTheFirstOtherCharacter)
 {
     QTemporaryDir dir;
@@ -113,6 +114,16 @@ TEST(CharacterCountAscii, IndexWaitsForTheFirstOtherCharacter)
     EXPECT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, end), end);
     window.show();
     e->setFocus();
+    const auto hasIndex = [e] {
+        return (e->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32) != 0;
+    };
+    e->SendScintilla(Sci::SCI_GOTOPOS, 3L);
+    QTest::keyClicks(e, QStringLiteral("ab"));
+    QTest::keyClick(e, Qt::Key_Return);
+    e->SendScintilla(Sci::SCI_INSERTTEXT, 0UL, "x = 1;\r\n");
+    e->undo();
+    EXPECT_FALSE(hasIndex());
+    EXPECT_EQ(e->SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL, 8L), 8);
     e->SendScintilla(Sci::SCI_GOTOPOS, 5L);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Ntilde, Qt::NoModifier, QString::fromUtf8("\xc3\xb1"));
     QCoreApplication::sendEvent(e, &press);

@@ -1,5 +1,7 @@
 #include "ide/ui/character_count.h"
 
+#include "platform/core/text_codec.h"
+
 #include <QVariant>
 #include <Qsci/qsciscintillabase.h>
 
@@ -42,20 +44,7 @@ SendFunction librarySend()
 // Set on an editor whose text holds no byte above 0x7F: there every byte is one character.
 constexpr const char* kAsciiText = "kestruneAsciiText";
 
-bool isAscii(const char* p, long size)
-{
-    const char* end = p + size;
-    for (; end - p >= 8; p += 8) {
-        unsigned long long w;
-        std::memcpy(&w, p, 8);
-        if (w & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; p < end; ++p)
-        if (static_cast<unsigned char>(*p) & 0x80)
-            return false;
-    return true;
-}
+bool isAscii(const char* p, long size) { return platform::asciiPrefix(p, size) == size; }
 
 // Whether test(bytes, size) holds for the bytes [from, to) on either side of the text's gap, read
 // where the editor keeps them, its gap not moved; bytes that cannot be reached count as holding.
@@ -87,8 +76,8 @@ void allocateIndex(QsciScintillaBase* editor)
         editor->SendScintilla(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
 }
 
-// Builds the index of an all-ASCII editor before the first text with another byte goes in,
-// so the index then follows that insert and every count after it.
+// Builds the index of an all-ASCII editor when the first text with another byte has gone in,
+// so the index holds that insert and follows every change after it.
 class FirstNonAsciiWatch final : public QObject {
 public:
     static constexpr const char* kName = "kestruneFirstNonAsciiWatch";
@@ -98,7 +87,9 @@ public:
         setObjectName(QLatin1String(kName));
         connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
                 [editor](int, int type, const char* text, int length) {
-                    if ((type & Sci::SC_MOD_BEFOREINSERT) && editor->property(kAsciiText).toBool()
+                    // Only the notice of a done insert carries its text here; the index is
+                    // built over the text with it.
+                    if ((type & Sci::SC_MOD_INSERTTEXT) && editor->property(kAsciiText).toBool()
                         && (!text || !isAscii(text, length)))
                         allocateIndex(editor);
                 });
