@@ -139,6 +139,29 @@ TEST(ProcessIndex, RandomEditsKeepTheListOfAFullScan)
     }
 }
 
+// The scan reads the text 64 bytes at a time: what it looks for is found wherever it falls
+// against those blocks, across their edges and in the last bytes of the text.
+TEST(ProcessIndex, FindsWhatItLooksForAtEveryPlaceInTheText)
+{
+    static const char* const marks[] = {"process a()", "PROCESS b", "/*", "*/", "// process c", "\r\n", "\r", "\n",
+                                        "process d() // e", "processñ"};
+    for (const char* mark : marks) {
+        for (std::size_t at = 0; at < 140; ++at) {
+            for (const char* after : {"", "\r\nprocess z()\r\n", "x/"}) {
+                std::string text(at, 'x');
+                for (std::size_t i = 9; i < at; i += 10)
+                    text[i] = '\n';
+                text += mark;
+                text += after;
+                TextSource src(text);
+                ProcessIndex index;
+                index.update(src);
+                ASSERT_EQ(index.entries(), processEntries(src.lineList())) << mark << " at " << at << " then " << after;
+            }
+        }
+    }
+}
+
 std::string manyLines(int n)
 {
     std::string s;

@@ -56,6 +56,7 @@ TEST(TextCodec, ValidUtf8StaysUtf8ByteForByte)
         {"byte order mark", QByteArray("\xEF\xBB\xBF[s]")},
         {"two byte order marks", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")},
         {"multi-byte across the 8-byte step", QByteArray("1234567\xC3\xB1" "89abcdef\xE2\x82\xAC")},
+        {"multi-byte across the 64-byte step", QByteArray(63, 'a') + "\xE2\x82\xAC" + QByteArray(70, 'b') + "\xC3\xB1"},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -82,6 +83,8 @@ TEST(TextCodec, InvalidUtf8IsReadAsWindows1252)
         {"Windows-1252 letter", QByteArray("tama\xF1o_panel_logs")},
         {"bad byte just past the 8-byte step", QByteArray("12345678\xE9")},
         {"bad byte at the 8-byte step", QByteArray("1234567\xE9")},
+        {"bad byte after 64 ASCII bytes", QByteArray(64, 'a') + "\xE9" + QByteArray(64, 'b')},
+        {"bad byte at the end of 127 ASCII bytes", QByteArray(127, 'a') + "\xE9"},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);

@@ -159,13 +159,13 @@ void ProcessIndex::listRange(int from, int to, bool outside, std::vector<int>& o
             out.push_back(indexOf(d));
 }
 
-// Reads lines [from, to) into kinds_, adding the lines that open or close a comment to toggles
-// and the declarations to lines with their entries, appended to pool_, to spans.
+// Reads lines [from, to) into kinds_ (zero there before), adding the lines that open or close a
+// comment to toggles and the declarations to lines with their entries, appended to pool_, to spans.
 void ProcessIndex::classify(const Source& text, int from, int to, std::vector<int>& toggles,
                             std::vector<int>& lines, std::vector<Span>& spans)
 {
-    int line = from;
-    scanProcessLines(text.lines(from, to), to - from, [&](unsigned kind, std::string_view entry) {
+    lastScanned_ = scanProcessLines(text.lines(from, to), to - from, [&](int at, unsigned kind, std::string_view entry) {
+        const int line = from + at;
         kinds_[std::size_t(line)] = std::uint8_t(kind);
         if (kind & kToggles)
             toggles.push_back(line);
@@ -174,10 +174,7 @@ void ProcessIndex::classify(const Source& text, int from, int to, std::vector<in
             spans.push_back({pool_.size(), entry.size()});
             pool_.append(entry);
         }
-        ++line;
-        return true;
     });
-    lastScanned_ = line - from;
 }
 
 ProcessIndex::Splice ProcessIndex::fullScan(const Source& text)
@@ -218,6 +215,7 @@ ProcessIndex::Splice ProcessIndex::update(const Source& text)
     std::vector<int> toggles;
     std::vector<int> lines;
     std::vector<Span> spans;
+    std::fill(kinds_.begin() + from, kinds_.begin() + to, std::uint8_t(0));
     classify(text, from, to, toggles, lines, spans);
     {
         const auto a = std::lower_bound(togglers_.begin(), togglers_.end(), from);

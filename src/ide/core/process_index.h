@@ -84,9 +84,10 @@ private:
 };
 
 // Scans `count` lines of UTF-8 bytes starting at `text` (each but possibly the last ending in
-// CR LF, LF or CR). For each line calls onLine(kind, entry) with what the line holds
-// (process_scan::Kind bits) and, when it holds a declaration, its entry's bytes; stops early
-// when onLine returns false. Returns the number of lines scanned.
+// CR LF, LF or CR; lines past the end of the text are empty). For each line that holds something
+// calls onLine(line, kind, entry), in order, with its 0-based number, what it holds
+// (process_scan::Kind bits) and, when it holds a declaration, its entry's bytes; the other lines
+// hold nothing. Returns the number of lines scanned.
 template <typename OnLine>
 int scanProcessLines(std::string_view text, int count, OnLine&& onLine);
 

@@ -1,20 +1,59 @@
 #pragma once
 // The byte-level line scan behind ProcessIndex (included by process_index.h).
-#include <array>
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace process_scan_detail {
 
-// Bytes that may start something the scan looks for: line ends, "/", "*" and "p" / "P".
-constexpr std::array<bool, 256> makeInteresting()
+// What a block of 64 bytes holds, one bit a byte.
+struct BlockMasks {
+    std::uint64_t ends = 0;    // the last byte of each line end: an LF, or a CR without one after it
+    std::uint64_t marks = 0;   // the first byte of "//", "/*", "*/" and of "pro" in any case
+};
+
+// The masks of the 64 bytes at b, which reads the two bytes after them.
+inline BlockMasks blockMasks(const unsigned char* b)
 {
-    std::array<bool, 256> t{};
-    for (unsigned char c : {'\n', '\r', '/', '*', 'p', 'P'})
-        t[c] = true;
-    return t;
+    BlockMasks m;
+#if defined(__SSE2__)
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    // Only a letter's two cases give its small letter with bit 5 set.
+    const auto fold = [](__m128i v) { return _mm_or_si128(v, _mm_set1_epi8(0x20)); };
+    for (unsigned k = 0; k < 4; ++k) {
+        const auto at = [b, k](unsigned i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k + i)); };
+        const __m128i v0 = at(0);
+        const __m128i v1 = at(1);
+        const __m128i v2 = at(2);
+        const __m128i ends = _mm_or_si128(is(v0, '\n'), _mm_andnot_si128(is(v1, '\n'), is(v0, '\r')));
+        const __m128i slash1 = is(v1, '/');
+        const __m128i pairs = _mm_or_si128(_mm_and_si128(is(v0, '/'), _mm_or_si128(slash1, is(v1, '*'))),
+                                           _mm_and_si128(is(v0, '*'), slash1));
+        const __m128i pro = _mm_and_si128(_mm_and_si128(is(fold(v0), 'p'), is(fold(v1), 'r')), is(fold(v2), 'o'));
+        m.ends |= std::uint64_t(unsigned(_mm_movemask_epi8(ends))) << (16 * k);
+        m.marks |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(pairs, pro)))) << (16 * k);
+    }
+#else
+    for (unsigned i = 0; i < 64; ++i) {
+        const std::uint64_t bit = std::uint64_t(1) << i;
+        const unsigned char c = b[i];
+        const unsigned char next = b[i + 1];
+        if (c == '\n' || (c == '\r' && next != '\n'))
+            m.ends |= bit;
+        else if ((c == '/' && (next == '/' || next == '*')) || (c == '*' && next == '/')
+                 || ((c | 0x20) == 'p' && (next | 0x20) == 'r' && (b[i + 2] | 0x20) == 'o'))
+            m.marks |= bit;
+    }
+#endif
+    return m;
 }
-inline constexpr std::array<bool, 256> kInteresting = makeInteresting();
 
 // Whether the 6 bytes at p are "rocess", ASCII letters in any case. (c | 0x20) equals a
 // lower-case letter only for that letter in either case.
@@ -50,66 +89,129 @@ inline bool outsideAfter(unsigned kind, bool outside)
 
 } // namespace process_scan
 
+namespace process_scan_detail {
+
+// The entry of a declaration line [lineStart, lineEnd) whose "process" is at `process`: the
+// trimmed line from the second character after it on.
+inline std::string_view declarationEntry(const unsigned char* lineStart, const unsigned char* lineEnd,
+                                         const unsigned char* process)
+{
+    while (lineEnd > lineStart && lineEnd[-1] <= 32)
+        --lineEnd;
+    const unsigned char* from = process + 7;
+    if (from < lineEnd) {
+        ++from;   // one character: a lead byte and its continuation bytes
+        while (from < lineEnd && (*from & 0xC0) == 0x80)
+            ++from;
+    }
+    if (from >= lineEnd)
+        return {};
+    return std::string_view(reinterpret_cast<const char*>(from), std::size_t(lineEnd - from));
+}
+
+} // namespace process_scan_detail
+
+// The text is read 64 bytes at a time: the masks of a block give its line ends and the places
+// of "//", "/*", "*/" and "pro", the lines before the next of those are passed over together,
+// and only a line that holds one is read further.
 template <typename OnLine>
 int scanProcessLines(std::string_view text, int count, OnLine&& onLine)
 {
     using namespace process_scan_detail;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char* const end = p + text.size();
-    int scanned = 0;
-    while (scanned < count) {
-        const unsigned char* const lineStart = p;
-        const unsigned char* comment = nullptr;   // first "//"
-        const unsigned char* process = nullptr;   // first "process"
-        bool opens = false;                       // holds "/*"
-        bool closes = false;                      // holds "*/"
-        for (; p < end; ++p) {
-            const unsigned char c = *p;
-            if (!kInteresting[c])
-                continue;
-            if (c == '\n' || c == '\r')
-                break;
-            if (c == '/') {
-                if (p + 1 < end) {
-                    if (p[1] == '/') {
-                        if (!comment)
-                            comment = p;
-                    } else if (p[1] == '*') {
-                        opens = true;
-                    }
-                }
-            } else if (c == '*') {
-                if (p + 1 < end && p[1] == '/')
-                    closes = true;
-            } else if (!process && end - p >= 7 && isRocess(p + 1)) {
-                process = p;
-            }
-        }
-        const unsigned char* lineEnd = p;
-        if (p < end)
-            p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-        ++scanned;
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = begin + text.size();
+    if (count <= 0)
+        return 0;
+    // The line being read.
+    int line = 0;
+    const unsigned char* lineStart = begin;
+    const unsigned char* comment = nullptr;   // first "//"
+    const unsigned char* process = nullptr;   // first "process"
+    bool opens = false;                       // holds "/*"
+    bool closes = false;                      // holds "*/"
+
+    // Tells what the line ending at lineEnd holds.
+    auto report = [&](const unsigned char* lineEnd) {
         unsigned kind = opens ? process_scan::kOpens : closes ? process_scan::kCloses : 0;
-        if (process && !comment)
-            kind |= process_scan::kListedOutside;
-        else if (process && comment > process)
-            kind |= process_scan::kListedAlways;
         std::string_view entry;
-        if (kind & (process_scan::kListedAlways | process_scan::kListedOutside)) {
-            // The trimmed line from the second character after "process" on.
-            while (lineEnd > lineStart && lineEnd[-1] <= 32)
-                --lineEnd;
-            const unsigned char* from = process + 7;
-            if (from < lineEnd) {
-                ++from;   // one character: a lead byte and its continuation bytes
-                while (from < lineEnd && (*from & 0xC0) == 0x80)
-                    ++from;
-            }
-            if (from < lineEnd)
-                entry = std::string_view(reinterpret_cast<const char*>(from), std::size_t(lineEnd - from));
+        if (process && (!comment || comment > process)) {
+            kind |= comment ? process_scan::kListedAlways : process_scan::kListedOutside;
+            entry = declarationEntry(lineStart, lineEnd, process);
         }
-        if (!onLine(kind, entry))
-            break;
+        if (kind)
+            onLine(line, kind, entry);
+    };
+    // Ends the line at lineEnd; whether lines are left to scan. A "//" alone gives nothing.
+    auto finish = [&](const unsigned char* lineEnd) {
+        if (opens || closes || process)
+            report(lineEnd);
+        comment = process = nullptr;
+        opens = closes = false;
+        return ++line < count;
+    };
+
+    for (const unsigned char* b = begin; b < end; b += 64) {
+        BlockMasks m;
+        if (end - b >= 66) {
+            m = blockMasks(b);
+        } else {
+            // The last bytes, padded with NULs, which are none of those looked for.
+            unsigned char tail[80] = {};
+            std::memcpy(tail, b, std::size_t(end - b));
+            m = blockMasks(tail);
+        }
+        unsigned pos = 0;
+        for (;;) {
+            std::uint64_t from = ~std::uint64_t(0) << pos;
+            if (!opens && !closes && !comment && !process) {
+                // The lines that end before the next mark hold nothing.
+                const std::uint64_t mark = m.marks & from;
+                const std::uint64_t ends = m.ends & from;
+                std::uint64_t plain = mark ? ends & ((mark & (~mark + 1)) - 1) : ends;
+                if (plain) {
+                    const unsigned last = 63u - unsigned(std::countl_zero(plain));
+                    for (; plain; plain &= plain - 1)
+                        ++line;
+                    if (line >= count)
+                        return count;
+                    pos = last + 1;
+                    lineStart = b + pos;
+                    if (pos == 64)
+                        break;
+                    from = ~std::uint64_t(0) << pos;
+                }
+                if (!mark)
+                    break;
+            }
+            // The marks of the line's bytes in this block, up to its end or to the block's.
+            const std::uint64_t ends = m.ends & from;
+            for (std::uint64_t c = m.marks & (ends ? from & ((ends & (~ends + 1)) - 1) : from); c; c &= c - 1) {
+                const unsigned char* q = b + std::countr_zero(c);
+                if (*q == '/') {
+                    if (q[1] == '*')
+                        opens = true;
+                    else if (!comment)
+                        comment = q;
+                } else if (*q == '*') {
+                    closes = true;
+                } else if (!process && end - q >= 7 && isRocess(q + 1)) {
+                    process = q;
+                }
+            }
+            if (!ends)
+                break;
+            // The line ends before the last byte of its line end: a CR LF leaves its CR in
+            // the line's bytes, which the entry's trim drops.
+            const unsigned at = unsigned(std::countr_zero(ends));
+            if (!finish(b + at))
+                return count;
+            pos = at + 1;
+            lineStart = b + pos;
+            if (pos == 64)
+                break;
+        }
     }
-    return scanned;
+    // The last line; those past the end of the text are empty.
+    finish(end);
+    return count;
 }

@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -30,33 +34,37 @@ int windows1252Byte(char16_t c)
 
 } // namespace
 
+qsizetype asciiPrefix(const char* data, qsizetype size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const auto* const end = p + size;
+#if defined(__SSE2__)
+    for (; end - p >= 64; p += 64) {
+        const auto at = [p](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)); };
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(at(0), at(1)), _mm_or_si128(at(2), at(3)))))
+            break;
+    }
+#endif
+    for (; end - p >= 8; p += 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        if (w & 0x8080808080808080ULL)
+            break;
+    }
+    while (p < end && *p < 0x80)
+        ++p;
+    return p - reinterpret_cast<const unsigned char*>(data);
+}
+
 bool isValidUtf8(const char* data, qsizetype size)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const auto* end = p + size;
     while (p < end) {
-        // Fast path over ASCII, 32 and then eight bytes at a time.
-        while (end - p >= 32) {
-            quint64 w[4];
-            std::memcpy(w, p, 32);
-            if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL)
-                break;
-            p += 32;
-        }
-        while (end - p >= 8) {
-            quint64 w;
-            std::memcpy(&w, p, 8);
-            if (w & 0x8080808080808080ULL)
-                break;
-            p += 8;
-        }
+        p += asciiPrefix(reinterpret_cast<const char*>(p), end - p);
         if (p >= end)
             break;
         const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
         int n;
         unsigned min;
         unsigned cp;

@@ -15,6 +15,8 @@ struct DecodedText {
     TextEncoding encoding = TextEncoding::Windows1252;
 };
 
+// The number of bytes from data on that are ASCII (below 0x80).
+qsizetype asciiPrefix(const char* data, qsizetype size);
 bool isValidUtf8(const char* data, qsizetype size);
 DecodedText decodeText(const QByteArray& bytes);
 QString decodeWindows1252(const QByteArray& bytes);
