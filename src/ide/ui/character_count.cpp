@@ -171,6 +171,18 @@ long columnOf(const QsciScintillaBase* e, long pos)
     return ascii ? end - start : charactersFromLineStart(e, line, end);
 }
 
+// A message of one argument: SCI_GETCOLUMN answered here where it can be, the rest by send.
+template <typename Send, typename Argument>
+long sendOneArgument(const QsciScintillaBase* e, Send send, unsigned int msg, Argument wParam)
+{
+    if (msg == Sci::SCI_GETCOLUMN && wParam > 0) {
+        const long column = columnOf(e, long(wParam));
+        if (column >= 0)
+            return column;
+    }
+    return send(e, msg, wParam);
+}
+
 } // namespace
 
 void keepCharacterIndex(QsciScintillaBase* editor)
@@ -214,21 +226,11 @@ long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, lo
 long QsciScintillaBase::SendScintilla(unsigned int msg, int wParam) const
 {
     static const auto send = libraryFunction<SendIntFunction>("_ZNK17QsciScintillaBase13SendScintillaEji");
-    if (msg == SCI_GETCOLUMN && wParam > 0) {
-        const long column = columnOf(this, wParam);
-        if (column >= 0)
-            return column;
-    }
-    return send(this, msg, wParam);
+    return sendOneArgument(this, send, msg, wParam);
 }
 
 long QsciScintillaBase::SendScintilla(unsigned int msg, long wParam) const
 {
     static const auto send = libraryFunction<SendLongFunction>("_ZNK17QsciScintillaBase13SendScintillaEjl");
-    if (msg == SCI_GETCOLUMN && wParam > 0) {
-        const long column = columnOf(this, wParam);
-        if (column >= 0)
-            return column;
-    }
-    return send(this, msg, wParam);
+    return sendOneArgument(this, send, msg, wParam);
 }
