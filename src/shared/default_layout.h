@@ -97,6 +97,8 @@ inline constexpr unsigned char kIconPalette[16][3] = {
 
 } // namespace detail
 
+// Use it in a constant initialisation (constinit, static constexpr): a call at run time leaves
+// the optimiser tens of thousands of stores to work through, about a minute per file.
 constexpr LayoutBytes makeDefaultLayout()
 {
     using namespace detail;

@@ -21,7 +21,7 @@ TEST(TesmorImage, StampedImageHoldsItsOwnSizeAndOneUntouchedLayout)
     const setup::LayoutPlace place = setup::locateLayout(image);   // exactly one layout section
     const QByteArrayView object = QByteArrayView(image).sliced(place.object, setup::kLayoutSize);
     EXPECT_EQ(setup::packagePosition(object), static_cast<quint64>(image.size()));
-    const setup::LayoutBytes fresh = setup::makeDefaultLayout();
+    static constexpr setup::LayoutBytes fresh = setup::makeDefaultLayout();
     const QByteArrayView expected(reinterpret_cast<const char*>(fresh.data()), fresh.size());
     EXPECT_EQ(object.sliced(24), expected.sliced(24)) << "slots, picture and icon as built";
     const SlotValues v = readSlotValues(object);
@@ -93,7 +93,7 @@ TEST(TesmorRules, DesktopEntryQuotesExecAndEscapesValues)
 
 TEST(TesmorRules, IconPixelsFollowPaletteAndMask)
 {
-    const setup::LayoutBytes layout = setup::makeDefaultLayout();
+    static constexpr setup::LayoutBytes layout = setup::makeDefaultLayout();
     const QByteArrayView object(reinterpret_cast<const char*>(layout.data()), layout.size());
     const auto pixels = iconPixels(setup::iconBytes(object));
     EXPECT_EQ(pixels[0] >> 24, 0u) << "top-left is masked out";

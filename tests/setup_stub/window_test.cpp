@@ -52,7 +52,7 @@ TEST_F(SetupWindow, UntouchedSlotsAndTheSummaryOfThePackage)
     const QImage picture = ins->PImagen->pixmap().toImage();
     EXPECT_EQ(picture.size(), platform::picturePlace(ins->PImagen->contentsRect(), QSize(116, 290)).size());
     const QImage icon = ins->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
-    const setup::LayoutBytes layout = setup::makeDefaultLayout();
+    static constexpr setup::LayoutBytes layout = setup::makeDefaultLayout();
     const auto pixels = tesmor::iconPixels(
         setup::iconBytes(QByteArrayView(reinterpret_cast<const char*>(layout.data()), layout.size())));
     EXPECT_EQ(icon.pixel(16, 20), pixels[20 * 32 + 16]);

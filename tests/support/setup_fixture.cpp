@@ -82,7 +82,7 @@ QByteArray elfImage(const std::vector<ElfSection>& sections)
 
 QByteArray stubImage()
 {
-    const setup::LayoutBytes layout = setup::makeDefaultLayout();
+    static constexpr setup::LayoutBytes layout = setup::makeDefaultLayout();
     QByteArray image = elfImage({{".text", QByteArray(100, '\x90')},
                                  {setup::kLayoutSection,
                                   QByteArray(reinterpret_cast<const char*>(layout.data()), layout.size())}});
