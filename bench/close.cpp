@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     const QString config = dir.filePath(QStringLiteral("Config.ini"));
     const QByteArray start = userConfig(tools);
     put(config, start);
-    CrearVentanas(config);
+    createWindows(config);
 
     std::vector<double> writeBack, oneWrite;
     for (int i = 0; i < 31; ++i) {
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         platform::writeFileAtomically(config, bytes);
         oneWrite.push_back(t.nsecsElapsed() / 1e6);
     }
-    DestruirVentanas();
+    destroyWindows();
     const double a = median(writeBack), b = median(oneWrite);
     std::printf("writeback_ms: %.3f\none_write_ms: %.3f\nwriteback_vs_one_write: %.3f\n", a, b, a / b);
     return 0;

@@ -216,7 +216,7 @@ int main(int argc, char** argv)
     const double megabytes = double(text.size()) / 1e6;
 
     TSynGeneralSyn syn;
-    SetUpReservadas(syn);
+    setUpReservedWords(syn);
 
     std::uint64_t checksum = 0;
     std::vector<std::uint8_t> kinds(text.size()), lineRanges(lines.size());

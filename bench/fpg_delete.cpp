@@ -93,7 +93,7 @@ int main()
         platform::writeFileAtomically(work, gz);
         QElapsedTimer t;
         t.start();
-        const bool ok = borrarMaps(work, listing.Indice, listing.Tamano_Descomprimido, {kMaps / 2});
+        const bool ok = deleteMaps(work, listing.Indice, listing.Tamano_Descomprimido, {kMaps / 2});
         deletes.push_back(double(t.nsecsElapsed()));
         if (!ok || listFpg(work).rowCount() != kMaps - 1) {
             std::fprintf(stderr, "delete failed\n");

@@ -236,7 +236,7 @@ int main(int argc, char** argv)
     std::printf("long line: %lld bytes; lines: %lld bytes in %lld lines\n", (long long)line.size(),
                 (long long)broken.size(), (long long)(broken.count('\n') + 1));
 
-    CrearVentanas(config);
+    createWindows(config);
     FMain->showMaximized();
     FMain->activateWindow();
     QApplication::setActiveWindow(FMain);
@@ -252,7 +252,7 @@ int main(int argc, char** argv)
         run(linesPath, round ? lines : warm, false, verbose);
         std::fflush(stdout);
     }
-    DestruirVentanas();
+    destroyWindows();
 
     report("open", longLine.open, lines.open);
     report("end", longLine.end, lines.end);

@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     const QString config = bench::writeToolConfig(dir);
     if (!bench::writeFile(path, bytes))
         return 1;
-    CrearVentanas(config);
+    createWindows(config);
     FMain->showMaximized();
     QCoreApplication::processEvents();
 
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
             ratios.push_back(a / b);
         }
     }
-    DestruirVentanas();
+    destroyWindows();
     const double a = bench::median(ours), b = bench::median(bare);
     std::printf("entries: %d\n", entries);
     std::printf("open_ms: %.1f\nsettext_ms: %.1f\nopen_vs_settext: %.3f\n", a, b, bench::median(ratios));

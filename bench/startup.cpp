@@ -33,7 +33,7 @@ int child(int argc, char** argv, bool kestrune)
     QWidget* shown = nullptr;
     QMainWindow bare;
     if (kestrune) {
-        CrearVentanas(qEnvironmentVariable("BENCH_CONFIG"));
+        createWindows(qEnvironmentVariable("BENCH_CONFIG"));
         FMain->showMaximized();
         shown = FMain;
     } else {
@@ -51,7 +51,7 @@ int child(int argc, char** argv, bool kestrune)
     });
     const int rc = app.exec();
     if (kestrune)
-        DestruirVentanas();
+        destroyWindows();
     return rc;
 }
 

@@ -187,7 +187,7 @@ int main(int argc, char** argv)
         || !bench::writeFile(screen, screenBytes))
         return 1;
 
-    CrearVentanas(config);
+    createWindows(config);
     FMain->showMaximized();
     settle();
 
@@ -329,6 +329,6 @@ int main(int argc, char** argv)
     // Leave without the close questions of the changed windows.
     for (THija* w : FMain->editors())
         w->setModified(false);
-    DestruirVentanas();
+    destroyWindows();
     return 0;
 }

@@ -6,9 +6,9 @@ int main(int argc, char** argv)
 {
     platform::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kestrune"));
-    CrearVentanas();
+    createWindows();
     FMain->showMaximized();
     const int rc = app.exec();
-    DestruirVentanas();
+    destroyWindows();
     return rc;
 }

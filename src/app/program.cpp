@@ -33,16 +33,16 @@ namespace {
 void wireOtherWindows()
 {
     FMain->setOtherWindows({
-        .utilidadMap = [] { if (FUtil_Map) FUtil_Map->exec(); },
-        .utilidadFpg = [] { if (FUtil_Fpg) FUtil_Fpg->exec(); },
-        .crearInstalacion = [] { if (FCrear_Instalacion) FCrear_Instalacion->exec(); },
-        .cambiarIcono = [] { if (FCambiar_Icono) FCambiar_Icono->exec(); },
+        .openMapUtility = [] { if (FUtil_Map) FUtil_Map->exec(); },
+        .openFpgUtility = [] { if (FUtil_Fpg) FUtil_Fpg->exec(); },
+        .openSetupBuilder = [] { if (FCrear_Instalacion) FCrear_Instalacion->exec(); },
+        .openIconChanger = [] { if (FCambiar_Icono) FCambiar_Icono->exec(); },
     });
 }
 
 } // namespace
 
-void CrearVentanas(const QString& configPath)
+void createWindows(const QString& configPath)
 {
     useProgramIcon();
     // 1 main window
@@ -84,7 +84,7 @@ void CrearVentanas(const QString& configPath)
     wireOtherWindows();
 }
 
-void DestruirVentanas()
+void destroyWindows()
 {
     delete FConvertir_a_Map;
     FConvertir_a_Map = nullptr;

@@ -5,6 +5,6 @@
 // Registers the program's resources and makes programIcon() every window's icon.
 void useProgramIcon();
 // Creates every window that exists, in order; configPath empty means Config.ini's own place.
-void CrearVentanas(const QString& configPath = QString());
+void createWindows(const QString& configPath = QString());
 // Destroys them in reverse order.
-void DestruirVentanas();
+void destroyWindows();

@@ -245,7 +245,7 @@ TEST_F(IconPatcherTest, OnlyAThreeThousandByteTwentyFourBitIconIsTaken)
     openIcon(dir.write("capital.EXE", iconFile({iconImage(32, 32, 24, 9)})));
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_NE(window->Imagen->pixmap().cacheKey(), shownKey);
-    EXPECT_FALSE(QFile::exists(distribution::iconoIcoPath(Ruta_Config)));
+    EXPECT_FALSE(QFile::exists(distribution::iconFilePath(Ruta_Config)));
 }
 
 TEST_F(IconPatcherTest, ApplyWritesTheIconImageAndNothingElse)
@@ -343,7 +343,7 @@ TEST_F(IconPatcherTest, ReadOnlyInterpreterReportsTheFailureAndStaysUnchanged)
 
 TEST_F(IconPatcherTest, AnExecutablesIconIsShownButNeverPatchedFrom)
 {
-    const QString icono = distribution::iconoIcoPath(Ruta_Config);
+    const QString icono = distribution::iconFilePath(Ruta_Config);
     EXPECT_EQ(icono, dir.file("Icono.ico"));
     const QString tqi = interpreter();
     const QByteArray before = readFile(tqi);

@@ -44,7 +44,7 @@ TEST_P(IconChoice, TakesOnlyA32x32IconOf16Colours)
 {
     const IconCase& c = GetParam();
     const QString path = dir.write(QString::fromLatin1(c.file), c.bytes);
-    const QString made = distribution::iconoIcoPath(Ruta_Config);
+    const QString made = distribution::iconFilePath(Ruta_Config);
     const QImage before = shown(b);
     dialogs.choose(path);
     if (c.outcome == Outcome::IconMessage || c.outcome == Outcome::ErrorBox)
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(IconChoice, ClosingDeletesOnlyTheIconMadeFromAnExecutable)
 {
-    const QString made = distribution::iconoIcoPath(Ruta_Config);
+    const QString made = distribution::iconFilePath(Ruta_Config);
     dialogs.choose(dir.write("game.exe", peExecutable({{iconImage(32, 32, 4, 3)}}).bytes));
     QTest::mouseClick(b->Img_Icono, Qt::LeftButton, {}, QPoint(16, 16));
     ASSERT_TRUE(QFileInfo::exists(made));
@@ -150,7 +150,7 @@ TEST_F(IconChoice, ClosingDeletesOnlyTheIconMadeFromAnExecutable)
 
 TEST_F(IconChoice, ARefusedExecutableKeepsTheEarlierChoice)
 {
-    const QString made = distribution::iconoIcoPath(Ruta_Config);
+    const QString made = distribution::iconFilePath(Ruta_Config);
     dialogs.choose(dir.write("game.exe", peExecutable({{iconImage(32, 32, 4, 3)}}).bytes));
     QTest::mouseClick(b->Img_Icono, Qt::LeftButton, {}, QPoint(16, 16));
     const QByteArray first = testsupport::readFile(made);

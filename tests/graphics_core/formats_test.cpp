@@ -41,11 +41,11 @@ TEST(GraphicsRecords, FpgMapHeaderFieldsAtTheirOffsets)
 
 TEST(GraphicsRecords, Magics)
 {
-    EXPECT_EQ(firmaBytes(kFirmaMap), QByteArray("map\x1A\x0D\x0A\x00\x00", 8));
-    EXPECT_EQ(firmaBytes(kFirmaMap16), QByteArray("m16\x1A\x0D\x0A\x00\x00", 8));
-    EXPECT_EQ(firmaBytes(kFirmaFpg), QByteArray("fpg\x1A\x0D\x0A\x00\x00", 8));
-    EXPECT_EQ(firmaBytes(kFirmaFpg16), QByteArray("f16\x1A\x0D\x0A\x00\x00", 8));
-    EXPECT_EQ(firmaBytes(kFirmaPal), QByteArray("pal\x1A\x0D\x0A\x00\x00", 8));
+    EXPECT_EQ(signatureBytes(kFirmaMap), QByteArray("map\x1A\x0D\x0A\x00\x00", 8));
+    EXPECT_EQ(signatureBytes(kFirmaMap16), QByteArray("m16\x1A\x0D\x0A\x00\x00", 8));
+    EXPECT_EQ(signatureBytes(kFirmaFpg), QByteArray("fpg\x1A\x0D\x0A\x00\x00", 8));
+    EXPECT_EQ(signatureBytes(kFirmaFpg16), QByteArray("f16\x1A\x0D\x0A\x00\x00", 8));
+    EXPECT_EQ(signatureBytes(kFirmaPal), QByteArray("pal\x1A\x0D\x0A\x00\x00", 8));
 }
 
 struct ColourCase {

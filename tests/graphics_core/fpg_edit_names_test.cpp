@@ -48,7 +48,7 @@ class ConvertSwitches : public ::testing::TestWithParam<SwitchCase> {};
 TEST_P(ConvertSwitches, OneArgumentPerPartThatIsNotEmpty)
 {
     const SwitchCase& c = GetParam();
-    EXPECT_EQ(opcionesConvertirAMap(c.nombre, c.id, c.centro), c.arguments);
+    EXPECT_EQ(convertToMapArguments(c.nombre, c.id, c.centro), c.arguments);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConvertNote, NamesTheImageAndTheMapBesideIt)
 {
-    EXPECT_EQ(convertidoAMapTexto("/img/nave.png"),
+    EXPECT_EQ(convertedToMapText("/img/nave.png"),
               "nave.png convertido a map y guardado en /img/nave.map");
-    EXPECT_EQ(convertidoAMapTexto("/img/a b/Nave.GIF"),
+    EXPECT_EQ(convertedToMapText("/img/a b/Nave.GIF"),
               "Nave.GIF convertido a map y guardado en /img/a b/Nave.map");
 }
 

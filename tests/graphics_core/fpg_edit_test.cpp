@@ -34,9 +34,9 @@ PaletteBlock readerPalette(const QByteArray& palette)
 }
 
 // Every map written whole, and kept.
-bool whole(const ExtraccionMaps& r)
+bool whole(const MapExtraction& r)
 {
-    return r.fallidos.isEmpty() && r.incompletos.isEmpty() && r.demasiadoGrandes.isEmpty() && r.sustituidos.isEmpty();
+    return r.failed.isEmpty() && r.writtenShort.isEmpty() && r.tooLarge.isEmpty() && r.replaced.isEmpty();
 }
 
 // The file names of paths.
@@ -51,7 +51,7 @@ QStringList namesOf(const QStringList& paths)
 bool deleteRows(const QString& path, std::vector<int> rows)
 {
     const FpgListing l = listFpg(path);
-    return borrarMaps(path, l.Indice, l.Tamano_Descomprimido, std::move(rows));
+    return deleteMaps(path, l.Indice, l.Tamano_Descomprimido, std::move(rows));
 }
 
 QStringList filesIn(const QString& folder)
@@ -65,9 +65,9 @@ protected:
     {
         return writeGraphicsFile(src.path(), name, bytes, GetParam());
     }
-    ExtraccionMaps extract(const QString& path, const PaletteBlock& palette = {})
+    MapExtraction extract(const QString& path, const PaletteBlock& palette = {})
     {
-        return extraerMaps(path, listFpg(path).Indice, out.path() + "/", palette);
+        return extractMaps(path, listFpg(path).Indice, out.path() + "/", palette);
     }
     TempDir src, out;
 };
@@ -101,7 +101,7 @@ TEST_P(Extract, OneFilePerListedMapWhateverEndedTheWalk)
     for (const QByteArray& bytes : {threeMapFpg(false), withTrailingZeros(threeMapFpg(false), 64)}) {
         TempDir folder;
         const QString path = put(bytes);
-        EXPECT_TRUE(whole(extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {})));
+        EXPECT_TRUE(whole(extractMaps(path, listFpg(path).Indice, folder.path() + "/", {})));
         EXPECT_EQ(filesIn(folder.path()), (QStringList{"dos.map", "tres.map", "uno.map"}));
         EXPECT_EQ(gunzipFile(folder.file("dos.map")).mid(50), pattern16(3, 2));
     }
@@ -113,9 +113,9 @@ TEST_P(Extract, FilteredNamesAndTheLaterOfTwoMapsOfOneName)
                                          FpgMap{2, "ni\xF1o-1", "b", 1, 1, QByteArray("\x02\x00", 2)},
                                          FpgMap{3, "-0\xF1", "c", 1, 1, QByteArray("\x03\x00", 2)},
                                          FpgMap{4, "nio-1", "d", 1, 1, QByteArray("\x04\x00", 2)}}));
-    const ExtraccionMaps r = extract(path);
-    EXPECT_TRUE(r.fallidos.isEmpty() && r.incompletos.isEmpty() && r.demasiadoGrandes.isEmpty());
-    EXPECT_EQ(r.sustituidos, QStringList{out.file("nio1.map") + " (codigo 2)"});
+    const MapExtraction r = extract(path);
+    EXPECT_TRUE(r.failed.isEmpty() && r.writtenShort.isEmpty() && r.tooLarge.isEmpty());
+    EXPECT_EQ(r.replaced, QStringList{out.file("nio1.map") + " (codigo 2)"});
     EXPECT_EQ(filesIn(out.path()), (QStringList{".map", "Heroe 2..map", "nio1.map"}));
     EXPECT_EQ(gunzipFile(out.file("nio1.map")).mid(12, 4), le32(4));
     EXPECT_EQ(gunzipFile(out.file(".map")).mid(12, 4), le32(3));
@@ -155,15 +155,15 @@ TEST_P(Extract, EveryMapWhoseFileALaterMapReplacedIsNamed)
             ASSERT_TRUE(QFile::link(c.linkTarget, folder.file(c.link)));
         }
         const QString path = put(fpg(false, c.maps).chopped(c.chop), QString("%1.fpg").arg(c.name));
-        const ExtraccionMaps r = extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {});
+        const MapExtraction r = extractMaps(path, listFpg(path).Indice, folder.path() + "/", {});
         EXPECT_EQ(filesIn(folder.path()), c.files);
         QStringList replaced;
         for (const QString& line : c.replaced)
             replaced << folder.file(line);
-        EXPECT_EQ(r.sustituidos, replaced);
-        EXPECT_EQ(namesOf(r.incompletos), c.incomplete);
-        EXPECT_TRUE(r.fallidos.isEmpty());
-        const QString last = archivoDeMapExtraido(folder.path() + "/", listFpg(path).Indice.back());
+        EXPECT_EQ(r.replaced, replaced);
+        EXPECT_EQ(namesOf(r.writtenShort), c.incomplete);
+        EXPECT_TRUE(r.failed.isEmpty());
+        const QString last = extractedMapFile(folder.path() + "/", listFpg(path).Indice.back());
         EXPECT_EQ(gunzipFile(last).mid(12, 4), le32(c.lastCode));
     }
 }
@@ -190,16 +190,16 @@ TEST_P(Extract, AMapTooLargeForAMapHeaderIsNotWrittenAndNamed)
         TempDir folder;
         folder.write("grande.map", "old");
         const QString path = put(fpg(c.es8, {FpgMap{2, "antes", "a", 2, 1, {}}, c.map}), QString("%1.fpg").arg(c.name));
-        const ExtraccionMaps r = extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {});
-        EXPECT_TRUE(r.fallidos.isEmpty());
-        EXPECT_TRUE(r.sustituidos.isEmpty());
-        EXPECT_TRUE(r.incompletos.isEmpty());
+        const MapExtraction r = extractMaps(path, listFpg(path).Indice, folder.path() + "/", {});
+        EXPECT_TRUE(r.failed.isEmpty());
+        EXPECT_TRUE(r.replaced.isEmpty());
+        EXPECT_TRUE(r.writtenShort.isEmpty());
         EXPECT_TRUE(QFileInfo(folder.file("antes.map")).isFile());
         if (c.written) {
-            EXPECT_TRUE(r.demasiadoGrandes.isEmpty());
+            EXPECT_TRUE(r.tooLarge.isEmpty());
             EXPECT_EQ(gunzipFile(folder.file("grande.map")).mid(8, 4), le16(std::uint16_t(c.map.w)) + le16(std::uint16_t(c.map.h)));
         } else {
-            EXPECT_EQ(r.demasiadoGrandes,
+            EXPECT_EQ(r.tooLarge,
                       QStringList{folder.file("grande.map") + QString(" (%1 x %2)").arg(c.map.w).arg(c.map.h)});
             EXPECT_EQ(readFile(folder.file("grande.map")), "old");   // the old file is kept
         }
@@ -211,9 +211,9 @@ TEST_P(Extract, PixelsAreClampedToTheDataThereAndTheShortMapsNamed)
     QByteArray bytes = fpg(false, {FpgMap{1, "uno", "u", 2, 2, {}}, FpgMap{2, "dos", "d", 10, 10, {}}});
     bytes.chop(150);   // 50 of the second map's 200 pixel bytes are left
     const QString path = put(bytes);
-    const ExtraccionMaps r = extract(path);
-    EXPECT_TRUE(r.fallidos.isEmpty());
-    EXPECT_EQ(r.incompletos, QStringList{out.file("dos.map")});
+    const MapExtraction r = extract(path);
+    EXPECT_TRUE(r.failed.isEmpty());
+    EXPECT_EQ(r.writtenShort, QStringList{out.file("dos.map")});
     EXPECT_EQ(gunzipFile(out.file("dos.map")).size(), 50 + 50);
     EXPECT_EQ(gunzipFile(out.file("dos.map")).mid(50), pattern16(10, 10).left(50));
     EXPECT_EQ(gunzipFile(out.file("uno.map")).size(), 50 + 8);
@@ -241,12 +241,12 @@ TEST_P(Extract, EveryCutOfTheDataNamesTheMapsItShortens)
     for (const Case& c : cases) {
         TempDir folder;
         const QString path = put(bytes.left(c.keep), QStringLiteral("cut%1.fpg").arg(c.keep));
-        const ExtraccionMaps r = extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {});
+        const MapExtraction r = extractMaps(path, listFpg(path).Indice, folder.path() + "/", {});
         QStringList named;
-        for (const QString& f : r.incompletos)
+        for (const QString& f : r.writtenShort)
             named << QFileInfo(f).fileName();
         EXPECT_EQ(named, c.short_) << c.keep;
-        EXPECT_TRUE(r.fallidos.isEmpty()) << c.keep;
+        EXPECT_TRUE(r.failed.isEmpty()) << c.keep;
     }
 }
 
@@ -254,9 +254,9 @@ TEST_P(Extract, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
 {
     const QString path = put(threeMapFpg(false));
     ASSERT_TRUE(QDir(out.path()).mkdir("dos.map"));   // a folder where a file should go
-    const ExtraccionMaps r = extract(path);
-    EXPECT_EQ(r.fallidos, QStringList{"Cannot create file \"" + out.file("dos.map") + "\". Is a directory"});
-    EXPECT_TRUE(r.incompletos.isEmpty());
+    const MapExtraction r = extract(path);
+    EXPECT_EQ(r.failed, QStringList{"Cannot create file \"" + out.file("dos.map") + "\". Is a directory"});
+    EXPECT_TRUE(r.writtenShort.isEmpty());
     EXPECT_TRUE(QFileInfo(out.file("dos.map")).isDir());
     EXPECT_TRUE(QFileInfo(out.file("uno.map")).isFile());
     EXPECT_TRUE(QFileInfo(out.file("tres.map")).isFile());
@@ -280,13 +280,13 @@ TEST_P(Extract, AFailedCreateCarriesTheSystemsReason)
         SCOPED_TRACE(c.name);
         TempDir folder;
         c.prepare(folder.path());
-        const ExtraccionMaps r = extraerMaps(path, listFpg(path).Indice, folder.path() + "/", {});
+        const MapExtraction r = extractMaps(path, listFpg(path).Indice, folder.path() + "/", {});
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QStringList expected;
         for (const char* name : {"uno.map", "dos.map", "tres.map"})
             expected << "Cannot create file \"" + folder.file(name) + "\". " + c.reason;
-        EXPECT_EQ(r.fallidos, expected);
-        EXPECT_EQ(mensajesExtraccion(r), QStringList{expected.join('\r')});
+        EXPECT_EQ(r.failed, expected);
+        EXPECT_EQ(extractionMessages(r), QStringList{expected.join('\r')});
     }
 }
 
@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(Packings, Extract, ::testing::Values(Packing::Plain, Pa
 TEST(ExtractFailure, AnFpgThatCannotBeOpenedRaises)
 {
     TempDir dir;
-    EXPECT_THROW(extraerMaps(dir.file("gone.fpg"), {}, dir.path() + "/", {}), platform::Error);
+    EXPECT_THROW(extractMaps(dir.file("gone.fpg"), {}, dir.path() + "/", {}), platform::Error);
 }
 
 struct DeleteCase {
@@ -421,7 +421,7 @@ TEST_P(DeleteFailure, AWriteThatFailsPartWay)
     rlimit small = old;
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = borrarMaps(path, listing.Indice, listing.Tamano_Descomprimido, {1});
+    const bool ok = deleteMaps(path, listing.Indice, listing.Tamano_Descomprimido, {1});
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(ok);
@@ -434,7 +434,7 @@ TEST_P(DeleteFailure, AHeaderThatIsNoLongerTheListedOne)
     maps[1].code = 99;   // same sizes, another code
     writeGraphicsFile(dir.path(), "t.fpg", fpg(true, maps), GetParam());
     before = readFile(path);
-    EXPECT_FALSE(borrarMaps(path, listing.Indice, listing.Tamano_Descomprimido, {1}));
+    EXPECT_FALSE(deleteMaps(path, listing.Indice, listing.Tamano_Descomprimido, {1}));
     expectUntouched();
 }
 
@@ -445,7 +445,7 @@ TEST_P(DeleteFailure, DataOfAnotherSize)
         other = delta < 0 ? other.chopped(1) : other + '\0';
         writeGraphicsFile(dir.path(), "t.fpg", other, GetParam());
         before = readFile(path);
-        EXPECT_FALSE(borrarMaps(path, listing.Indice, listing.Tamano_Descomprimido, {0})) << delta;
+        EXPECT_FALSE(deleteMaps(path, listing.Indice, listing.Tamano_Descomprimido, {0})) << delta;
         expectUntouched();
     }
 }
@@ -458,31 +458,31 @@ TEST(PaletteSources, PalBlockAndShortSources)
     TempDir dir;
     for (Packing p : {Packing::Plain, Packing::Gzip}) {
         const QString pal = writeGraphicsFile(dir.path(), "a.pal", palFile(), p);
-        const auto block = leerPaletaPal(pal);
+        const auto block = readPalPalette(pal);
         ASSERT_TRUE(block.has_value());
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(block->data()), kPaletteBlockSize), testPalette());
         const QString shortPal = writeGraphicsFile(dir.path(), "b.pal", palFile().chopped(1), p);
-        EXPECT_FALSE(leerPaletaPal(shortPal).has_value());
+        EXPECT_FALSE(readPalPalette(shortPal).has_value());
 
         const QString map = writeGraphicsFile(dir.path(), "a.map", map8(1, 1), p);
-        EXPECT_TRUE(paletaCompleta(map, "map"));
+        EXPECT_TRUE(hasWholePalette(map, "map"));
         const QString shortMap = writeGraphicsFile(dir.path(), "b.map", map8(1, 1).left(48 + 767), p);
-        EXPECT_FALSE(paletaCompleta(shortMap, "map"));
+        EXPECT_FALSE(hasWholePalette(shortMap, "map"));
         const QString shortFpg = writeGraphicsFile(dir.path(), "b.fpg", emptyFpg(true).left(8 + 767), p);
-        EXPECT_FALSE(paletaCompleta(shortFpg, "fpg"));
-        EXPECT_TRUE(paletaCompleta(writeGraphicsFile(dir.path(), "a.fpg", emptyFpg(true), p), "fpg"));
+        EXPECT_FALSE(hasWholePalette(shortFpg, "fpg"));
+        EXPECT_TRUE(hasWholePalette(writeGraphicsFile(dir.path(), "a.fpg", emptyFpg(true), p), "fpg"));
     }
-    EXPECT_FALSE(leerPaletaPal(dir.file("none.pal")).has_value());
-    EXPECT_FALSE(paletaCompleta(dir.file("none.map"), "map"));
+    EXPECT_FALSE(readPalPalette(dir.file("none.pal")).has_value());
+    EXPECT_FALSE(hasWholePalette(dir.file("none.map"), "map"));
 }
 
 TEST(FileExtension, FromTheLastDotOfTheName)
 {
-    EXPECT_EQ(extensionDeArchivo("/a/b.PAL"), ".PAL");
-    EXPECT_EQ(extensionDeArchivo("/a.d/paleta"), "");
-    EXPECT_EQ(extensionDeArchivo("/a/x.tar.gz"), ".gz");
-    EXPECT_EQ(extensionDeArchivo("Elige una paleta, map o fpg (necesario para escribir la paleta)"), "");
-    EXPECT_EQ(extensionDeArchivo("x."), ".");
+    EXPECT_EQ(fileExtension("/a/b.PAL"), ".PAL");
+    EXPECT_EQ(fileExtension("/a.d/paleta"), "");
+    EXPECT_EQ(fileExtension("/a/x.tar.gz"), ".gz");
+    EXPECT_EQ(fileExtension("Elige una paleta, map o fpg (necesario para escribir la paleta)"), "");
+    EXPECT_EQ(fileExtension("x."), ".");
 }
 
 } // namespace

@@ -58,10 +58,10 @@ TEST(LargeFpg, AOneGigabyteMapExtractsInBoundedMemory)
     if (!resetResidentPeak())
         GTEST_SKIP() << "the kernel does not reset the resident peak";
     const std::int64_t before = residentNow();
-    const ExtraccionMaps r = extraerMaps(path, l.Indice, dir.path() + "/", {});
+    const MapExtraction r = extractMaps(path, l.Indice, dir.path() + "/", {});
     const std::int64_t growth = residentPeak() - before;
-    EXPECT_TRUE(r.fallidos.isEmpty());
-    EXPECT_TRUE(r.incompletos.isEmpty());
+    EXPECT_TRUE(r.failed.isEmpty());
+    EXPECT_TRUE(r.writtenShort.isEmpty());
     EXPECT_LT(growth, std::int64_t(64 * kMB * sanitizerMemoryFactor())) << growth / kMB << " MB";
     EXPECT_EQ(inflatedSize(dir.file("grande.map")), 48 + 2 + pixels);
 }

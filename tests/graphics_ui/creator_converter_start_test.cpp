@@ -16,7 +16,7 @@ TEST_F(CreatorAndConverterAtStart, CreatedHiddenAndDestroyedAtTheEnd)
     ASSERT_NE(FConvertir_a_Map, nullptr);
     EXPECT_FALSE(FNuevo_Fpg->isVisible());
     EXPECT_FALSE(FConvertir_a_Map->isVisible());
-    DestruirVentanas();
+    destroyWindows();
     main = nullptr;
     EXPECT_EQ(FNuevo_Fpg, nullptr);
     EXPECT_EQ(FConvertir_a_Map, nullptr);

@@ -129,7 +129,7 @@ TEST_F(FpgMapCommands, AddMapFailuresAreReportedAndTheFpgIsListedAgain)
         }
         EXPECT_EQ(recordedArguments(folder.file("fpg.exe")).has_value(), c.toolSet && !c.cancel);
         EXPECT_EQ(rowNames(), QStringList{"uno"});
-        EXPECT_EQ(FUtil_Fpg->archivoListado(), path);
+        EXPECT_EQ(FUtil_Fpg->listedFile(), path);
         prompts.shown.clear();
     }
 }

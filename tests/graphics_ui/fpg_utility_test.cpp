@@ -101,7 +101,7 @@ TEST_F(FpgUtility, ListsThreeMapsPlainAndGzip)
         EXPECT_TRUE(FUtil_Fpg->Estado.Es_8_Bits);
         EXPECT_EQ(FUtil_Fpg->Indice.size(), 3u);
         EXPECT_TRUE(FUtil_Fpg->Listado_Valido);
-        EXPECT_EQ(FUtil_Fpg->archivoListado(), path);
+        EXPECT_EQ(FUtil_Fpg->listedFile(), path);
         const QStringList bad = captionsThatDoNotFit(FUtil_Fpg);
         EXPECT_TRUE(bad.isEmpty()) << bad.join("\n").toStdString();
     }

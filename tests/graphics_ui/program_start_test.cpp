@@ -29,7 +29,7 @@ TEST_F(GraphicsAtStart, WindowsExistAndTheMainWindowOpensTheUtilities)
         whileModal(FUtil_Map, [a] { a->trigger(); }, [] { EXPECT_TRUE(FUtil_Map->isModal()); });
     for (QAction* a : {main->UtilidadFPG1, toolButton("ToolButton20")})
         whileModal(FUtil_Fpg, [a] { a->trigger(); }, [] { EXPECT_TRUE(FUtil_Fpg->isModal()); });
-    DestruirVentanas();
+    destroyWindows();
     main = nullptr;
     EXPECT_EQ(FUtil_Map, nullptr);
     EXPECT_EQ(FVer_Map, nullptr);

@@ -20,7 +20,7 @@ protected:
 
 TContraste sample()
 {
-    TContraste c = contrasteDefault();
+    TContraste c = defaultScheme();
     c.Entradas[1] = {kEstiloCursiva | kEstiloSubrayado, 8388736};
     c.Entradas[5] = {kEstiloNegrita, 0};
     c.Entradas[7] = {kEstilosContraste, 12345678};
@@ -237,7 +237,7 @@ TEST(SchemeColours, SixteenNamedColoursInListOrder)
 
 TEST(SchemeColours, DefaultSchemeValues)
 {
-    const TContraste d = contrasteDefault();
+    const TContraste d = defaultScheme();
     const qint32 colours[8] = {0, 32768, 255, 8421376, 0, 16777215, 32896, 0};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(d.Entradas[i].Color, colours[i]) << i;

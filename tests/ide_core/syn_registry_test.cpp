@@ -77,7 +77,7 @@ TEST(SynRegistry, WriteThenReadKeyWordsAndAttributes)
     KeyValueStore store(dir.file("registry.ini"));
 
     TSynGeneralSyn source;
-    SetUpReservadas(source);
+    setUpReservedWords(source);
     source.KeyWords().add("mixed");   // kept as it is, like every word read back
     source.StringAttri().setForeground(makeColor(1, 2, 3));
     source.StringAttri().setBackground(makeColor(4, 5, 6));

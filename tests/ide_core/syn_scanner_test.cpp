@@ -193,7 +193,7 @@ const std::vector<ScanCase> kCases = {
 void apply(TSynGeneralSyn& syn, Settings s)
 {
     if (s.language) {
-        SetUpReservadas(syn);
+        setUpReservedWords(syn);
     } else {
         syn.SetComments({csCStyle});
         syn.SetStringDelim(sdDoubleQuote);
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Syn, ScannerCases, ::testing::ValuesIn(kCases),
 TEST(SynScanner, MultiLineCommentAcrossLines)
 {
     TSynGeneralSyn syn;
-    SetUpReservadas(syn);
+    setUpReservedWords(syn);
     const std::vector<std::string> lines = {"x = 1; /* begin", "", "process \"s\" // x", "end */ y", "z"};
     const std::vector<unsigned> ranges = {3, 3, 3, 4, 4};
     std::vector<std::vector<Tok>> tokens;
@@ -276,7 +276,7 @@ TEST(SynScanner, MultiLineCommentAcrossLines)
 TEST(SynScanner, ScanningManyLinesAtOnce)
 {
     TSynGeneralSyn syn;
-    SetUpReservadas(syn);
+    setUpReservedWords(syn);
     const std::string text = "x = 1; /* a\r\nb\nc */ while\r\rd \"s\"\n// e\r\n  f";
     // One letter per kind, as the kinds of the tokens of each line.
     const std::string kinds = "dsOsNYsCCCCss" "Cs" "CCCCsKKKKKs" "s" "IsSSSs" "CCCCss" "ssI";

@@ -33,10 +33,10 @@ TEST(SynWordLists, ListsAsStored)
     EXPECT_EQ(all.size(), total) << "no word stands twice";
 }
 
-TEST(SynWordLists, SetUpReservadas)
+TEST(SynWordLists, setUpReservedWords)
 {
     TSynGeneralSyn syn;
-    SetUpReservadas(syn);
+    setUpReservedWords(syn);
     EXPECT_EQ(syn.Comments(), CommentStyles{csCStyle});
     EXPECT_FALSE(syn.DetectPreprocessor());
     EXPECT_EQ(syn.StringDelim(), sdDoubleQuote);
@@ -77,7 +77,7 @@ TEST(SynWordLists, SetUpReservadas)
 TEST(SynWordLists, AttributeValues)
 {
     TSynGeneralSyn syn;
-    SetUpReservadas(syn);
+    setUpReservedWords(syn);
     struct Row {
         TSynHighlighterAttributes* attr;
         TColor fore, back;

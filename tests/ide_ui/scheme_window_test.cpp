@@ -175,7 +175,7 @@ protected:
     // Ends the run the way Exit does (no write-back) and starts again over the same file.
     void restartWithoutWriteBack()
     {
-        DestruirVentanas();
+        destroyWindows();
         main = nullptr;
         start();
     }
@@ -195,7 +195,7 @@ TEST_F(Schemes, FirstSaveWritesNameSectionAndCountAtOnce)
     ASSERT_TRUE(save());
     EXPECT_TRUE(prompts.shown.empty());
 
-    TContraste expected = contrasteDefault();
+    TContraste expected = defaultScheme();
     expected.Entradas[5].Color = 0;
     expected.Entradas[2].Estilo = kEstiloCursiva;
     const QByteArray file = configBytes();
@@ -246,7 +246,7 @@ TEST_F(Schemes, SchemesStoredInFrontOfUnsavedOnesKeepTheNameKeysWithoutGaps)
     EXPECT_EQ(listed(), QStringList({kNombreDefault, "S", "U2", "Copia", "U1"}));
     EXPECT_EQ(cfg().Contraste->currentIndex(), 3);
     EXPECT_EQ(cfg().Contrastes[3], distinct(1));
-    EXPECT_EQ(cfg().Contrastes[4], contrasteDefault());
+    EXPECT_EQ(cfg().Contrastes[4], defaultScheme());
     EXPECT_EQ(readStoredName(ini(), 4), "Copia");
     EXPECT_EQ(readStoredCount(ini()), 4);
     EXPECT_EQ(sectionOf(configBytes(), "Copia"), expectedSection(distinct(1)));
@@ -461,7 +461,7 @@ TEST_P(NewSchemeName, RefusedOrMadeAndChosen)
         EXPECT_TRUE(prompts.shown.empty());
         EXPECT_EQ(listed(), QStringList({kNombreDefault, "Noche", c.text}));
         EXPECT_EQ(cfg().Contraste->currentIndex(), 2);
-        EXPECT_EQ(cfg().Contrastes[2], contrasteDefault());
+        EXPECT_EQ(cfg().Contrastes[2], defaultScheme());
         EXPECT_TRUE(cfg().btnEliminar_Contraste->isEnabled());
     } else {
         expectError(c.message);
@@ -494,7 +494,7 @@ TEST_F(Schemes, NewSchemeDefaultCanBeSavedAndDeleted)
     ASSERT_TRUE(newScheme("Default"));
     ASSERT_TRUE(save());
     EXPECT_EQ(readStoredName(ini(), 2), "Default");
-    EXPECT_EQ(sectionOf(configBytes(), "Default"), expectedSection(contrasteDefault()));
+    EXPECT_EQ(sectionOf(configBytes(), "Default"), expectedSection(defaultScheme()));
     cfg().btnEliminar_Contraste->click();
     EXPECT_FALSE(configBytes().contains("[Default]"));
     EXPECT_EQ(readStoredCount(ini()), 1);
@@ -577,7 +577,7 @@ TEST_F(Schemes, DefaultDisablesTheSixControlsAndShowsItsValues)
     EXPECT_TRUE(cfg().Lista_Palabras->isEnabled());
 
     const auto& colours = standardColours();
-    const TContraste d = contrasteDefault();
+    const TContraste d = defaultScheme();
     for (int e = 0; e < 8; ++e) {
         cfg().Lista_Palabras->setCurrentRow(e);
         EXPECT_EQ(colours[cfg().Color->currentIndex()].value, d.Entradas[e].Color) << e;

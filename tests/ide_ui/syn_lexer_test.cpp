@@ -33,7 +33,7 @@ class SynLexerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetUpReservadas(syn);
+        setUpReservedWords(syn);
         editor = std::make_unique<QsciScintilla>();
         editor->setUtf8(true);
         lexer = attachHighlighter(editor.get(), &syn);

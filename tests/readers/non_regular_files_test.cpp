@@ -123,19 +123,19 @@ TEST_F(NonRegularFiles, EveryReaderRefusesThemAtOnce)
         {"FPG size", [](const QString& p, NonRegular) { return Outcome::number(TamanyoArchivo(p)); }, graphicsRefusal},
         {"maps extracted from a listed FPG",
          [&](const QString& p, NonRegular) {
-             const ExtraccionMaps r = extraerMaps(p, listing.Indice, folderOut, Paleta);
-             return Outcome("extracted, %1 failed").arg(r.fallidos.size());
+             const MapExtraction r = extractMaps(p, listing.Indice, folderOut, Paleta);
+             return Outcome("extracted, %1 failed").arg(r.failed.size());
          },
          graphicsRefusal},
         // Deleting reports a failure; the new listing that follows names the reason.
         {"map deleted from a listed FPG",
          [&](const QString& p, NonRegular) {
-             return Outcome(borrarMaps(p, listing.Indice, listing.Tamano_Descomprimido, {0}) ? "deleted" : "not deleted");
+             return Outcome(deleteMaps(p, listing.Indice, listing.Tamano_Descomprimido, {0}) ? "deleted" : "not deleted");
          },
          [](const QString&) { return QStringLiteral("not deleted"); }},
-        {"PAL palette source", [](const QString& p, NonRegular) { return Outcome(leerPaletaPal(p) ? "palette" : "none"); },
+        {"PAL palette source", [](const QString& p, NonRegular) { return Outcome(readPalPalette(p) ? "palette" : "none"); },
          graphicsRefusal},
-        {"MAP palette source", [](const QString& p, NonRegular) { return Outcome(paletaCompleta(p, "map") ? "whole" : "short"); },
+        {"MAP palette source", [](const QString& p, NonRegular) { return Outcome(hasWholePalette(p, "map") ? "whole" : "short"); },
          graphicsRefusal},
         {"gzip reader",
          [](const QString& p, NonRegular) {

@@ -19,7 +19,7 @@ void MainWindowTest::start(const QByteArray* configBytes)
         prompts.answer(platform::ButtonOk);
         dialogs.cancel();
     }
-    CrearVentanas(configPath());
+    createWindows(configPath());
     main = FMain;
     ASSERT_NE(main, nullptr);
     if (!watchStartup) {
@@ -34,7 +34,7 @@ void MainWindowTest::TearDown()
 {
     if (main) {
         // Editor windows go with the main window, without their close queries.
-        DestruirVentanas();
+        destroyWindows();
         main = nullptr;
     }
 }

@@ -4,7 +4,7 @@
 
 namespace distribution {
 
-QString iconoIcoPath(const QString& configPath)
+QString iconFilePath(const QString& configPath)
 {
     return QFileInfo(configPath).absolutePath() + QStringLiteral("/Icono.ico");
 }

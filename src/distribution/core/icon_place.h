@@ -5,6 +5,6 @@
 namespace distribution {
 
 // configPath: the full path of Config.ini (Ruta_Config).
-QString iconoIcoPath(const QString& configPath);
+QString iconFilePath(const QString& configPath);
 
 } // namespace distribution

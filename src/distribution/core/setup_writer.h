@@ -54,7 +54,6 @@ inline constexpr qint64 kSetupCopyBlock = 8193;
 // The least time between two looks at the window during the copy (a few dozen a second).
 inline constexpr qint64 kSetupLookInterval = 30;
 
-// The text slots' widths in bytes, value and its zero byte included.
 // Refuses, with the message the user sees (platform::Error), naming the field, what the setup
 // program cannot hold or would refuse: more than 255 files, target names that are not "\" and a
 // path of at most 255 bytes that the setup program accepts, a name that another one needs as a

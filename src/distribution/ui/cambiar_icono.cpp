@@ -217,7 +217,7 @@ void TFCambiar_Icono::Abriricono1Click()
     const distribution::PeIcon icon = distribution::extractFirstIcon(platform::readWholeFile(iconName_));
     if (!icon.ok())
         throw platform::Error(distribution::peIconMessage(icon.status));
-    const QString icono = distribution::iconoIcoPath(Ruta_Config);
+    const QString icono = distribution::iconFilePath(Ruta_Config);
     platform::writeFileAtomically(icono, icon.icoFile);
     if (icon.width == 32 && icon.height == 32) {
         showIcon(icon.icoFile);

@@ -449,7 +449,7 @@ void TFCrear_Instalacion::Img_IconoClick()
             platform::messageBox(setupIconMessage(), platform::PromptIcon::Information);
             return;
         }
-        const QString made = distribution::iconoIcoPath(Ruta_Config);
+        const QString made = distribution::iconFilePath(Ruta_Config);
         platform::writeFileAtomically(made, icon.icoFile);
         setIconChoice(made, icon.icoFile, true);
     } else if (extension == QLatin1String(".ico")) {
@@ -478,7 +478,7 @@ void TFCrear_Instalacion::FormCreate()
 
 void TFCrear_Instalacion::FormClose()
 {
-    if (iconFromExecutable_ && !RutaIcono.isEmpty() && RutaIcono == distribution::iconoIcoPath(Ruta_Config) && QFileInfo(RutaIcono).isFile())
+    if (iconFromExecutable_ && !RutaIcono.isEmpty() && RutaIcono == distribution::iconFilePath(Ruta_Config) && QFileInfo(RutaIcono).isFile())
         QFile::remove(RutaIcono);
 }
 

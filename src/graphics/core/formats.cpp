@@ -11,7 +11,7 @@
 
 PaletteBlock Paleta{};
 
-QByteArray firmaBytes(const MagicBytes& f)
+QByteArray signatureBytes(const MagicBytes& f)
 {
     return QByteArray(reinterpret_cast<const char*>(f.data()), kMagicSize);
 }
@@ -70,7 +70,7 @@ TCabecera_Map TCabecera_Map::decode(const char* p)
 
 QByteArray TCabecera_Map::encode() const
 {
-    QByteArray out = firmaBytes(Firma);
+    QByteArray out = signatureBytes(Firma);
     out.reserve(kMapHeaderSize);
     putU16(out, Ancho);
     putU16(out, Alto);

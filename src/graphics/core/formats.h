@@ -26,7 +26,7 @@ inline constexpr MagicBytes kFirmaMap16 = {'m', '1', '6', 0x1A, 0x0D, 0x0A, 0x00
 inline constexpr MagicBytes kFirmaFpg = {'f', 'p', 'g', 0x1A, 0x0D, 0x0A, 0x00, 0x00};
 inline constexpr MagicBytes kFirmaFpg16 = {'f', '1', '6', 0x1A, 0x0D, 0x0A, 0x00, 0x00};
 inline constexpr MagicBytes kFirmaPal = {'p', 'a', 'l', 0x1A, 0x0D, 0x0A, 0x00, 0x00};
-QByteArray firmaBytes(const MagicBytes& f);
+QByteArray signatureBytes(const MagicBytes& f);
 
 inline constexpr int kPaletteColoursSize = 768;   // 256 x (red, green, blue), 0..63 each
 inline constexpr int kPaletteBlockSize = 1344;    // colours + colour-range block

@@ -95,28 +95,28 @@ QString FiltrarCaracteres(const QString& text)
     return out;
 }
 
-int filasDelIndice(const std::vector<TInfo_Map>& Indice)
+int listedRowCount(const std::vector<TInfo_Map>& Indice)
 {
     const auto end = std::find_if(Indice.begin(), Indice.end(),
                                   [](const TInfo_Map& e) { return e.Cabecera.Codigo == 0; });
     return int(end - Indice.begin());
 }
 
-QString archivoDeMapExtraido(const QString& folder, const TInfo_Map& entry)
+QString extractedMapFile(const QString& folder, const TInfo_Map& entry)
 {
     const auto& d = entry.Cabecera.Descripcion;
     return folder + FiltrarCaracteres(trimControl(BytesATexto(d.data(), int(d.size()))))
            + QStringLiteral(".map");
 }
 
-ExtraccionMaps extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
-                           const PaletteBlock& paleta)
+MapExtraction extractMaps(const QString& fpg, const std::vector<TInfo_Map>& Indice, const QString& folder,
+                          const PaletteBlock& paleta)
 {
     QFile file;
     platform::openRegularFileOrThrow(file, fpg, QStringLiteral("Cannot open file \"%s\"."), QIODevice::Unbuffered);
     GzReader in(&file);
     QByteArray buffer(kCopyBlock, Qt::Uninitialized);
-    const int rows = filasDelIndice(Indice);
+    const int rows = listedRowCount(Indice);
     std::vector<Extraido> maps(static_cast<size_t>(rows));
     // The file each map of this run left, by its identity, so a later map that writes the same
     // file by another name (a symbolic link, a folder that ignores letter case) is seen too.
@@ -124,7 +124,7 @@ ExtraccionMaps extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Ind
     for (int row = 0; row < rows; ++row) {
         const TInfo_Map& entry = Indice[size_t(row)];
         Extraido& map = maps[size_t(row)];
-        map.archivo = archivoDeMapExtraido(folder, entry);
+        map.archivo = extractedMapFile(folder, entry);
         if (entry.AnchoFpg > 0xFFFF || entry.AltoFpg > 0xFFFF) {
             map.estado = Extraido::DemasiadoGrande;
             continue;
@@ -169,62 +169,62 @@ ExtraccionMaps extraerMaps(const QString& fpg, const std::vector<TInfo_Map>& Ind
             written[*now] = row;
     }
 
-    ExtraccionMaps result;
+    MapExtraction result;
     for (int row = 0; row < rows; ++row) {
         const TInfo_Map& entry = Indice[size_t(row)];
         const Extraido& map = maps[size_t(row)];
         if (map.estado == Extraido::Fallido)
-            result.fallidos << map.error;
+            result.failed << map.error;
         // A replaced file no longer holds this map's short data.
         if (map.estado == Extraido::Incompleto && !map.sustituido)
-            result.incompletos << map.archivo;
+            result.writtenShort << map.archivo;
         if (map.estado == Extraido::DemasiadoGrande)
-            result.demasiadoGrandes
+            result.tooLarge
                 << QStringLiteral("%1 (%2 x %3)")
                        .arg(map.archivo, QString::number(entry.AnchoFpg), QString::number(entry.AltoFpg));
         if (map.sustituido)
-            result.sustituidos << QStringLiteral("%1 (codigo %2)")
+            result.replaced << QStringLiteral("%1 (codigo %2)")
                                       .arg(map.archivo, QString::number(entry.Cabecera.Codigo));
     }
     return result;
 }
 
-QString mapsIncompletosTexto(const QStringList& incompletos)
+QString shortMapsText(const QStringList& writtenShort)
 {
     return QStringLiteral("Estos maps estan incompletos en el fpg y se han guardado solo con los datos que hay:\r")
-           + incompletos.join(QLatin1Char('\r'));
+           + writtenShort.join(QLatin1Char('\r'));
 }
 
-QString mapsDemasiadoGrandesTexto(const QStringList& demasiadoGrandes)
+QString tooLargeMapsText(const QStringList& tooLarge)
 {
     return QStringLiteral("Estos maps son demasiado grandes para un archivo map y no se han guardado:\r")
-           + demasiadoGrandes.join(QLatin1Char('\r'));
+           + tooLarge.join(QLatin1Char('\r'));
 }
 
-QString mapsSustituidosTexto(const QStringList& sustituidos)
+QString replacedMapsText(const QStringList& replaced)
 {
     return QStringLiteral("Estos maps se han sustituido por un map posterior con el mismo nombre de archivo:\r")
-           + sustituidos.join(QLatin1Char('\r'));
+           + replaced.join(QLatin1Char('\r'));
 }
 
-QStringList mensajesExtraccion(const ExtraccionMaps& r)
+QStringList extractionMessages(const MapExtraction& r)
 {
     QStringList out;
-    if (!r.fallidos.isEmpty())
-        out << r.fallidos.join(QLatin1Char('\r'));
-    if (!r.incompletos.isEmpty())
-        out << mapsIncompletosTexto(r.incompletos);
-    if (!r.demasiadoGrandes.isEmpty())
-        out << mapsDemasiadoGrandesTexto(r.demasiadoGrandes);
-    if (!r.sustituidos.isEmpty())
-        out << mapsSustituidosTexto(r.sustituidos);
+    if (!r.failed.isEmpty())
+        out << r.failed.join(QLatin1Char('\r'));
+    if (!r.writtenShort.isEmpty())
+        out << shortMapsText(r.writtenShort);
+    if (!r.tooLarge.isEmpty())
+        out << tooLargeMapsText(r.tooLarge);
+    if (!r.replaced.isEmpty())
+        out << replacedMapsText(r.replaced);
     return out;
 }
 
-bool borrarMaps(const QString& path, const std::vector<TInfo_Map>& Indice, qint64 tamanoDescomprimido,
+bool deleteMaps(const QString& path, const std::vector<TInfo_Map>& Indice, qint64 tamanoDescomprimido,
                 std::vector<int> rows)
 {
-    const int count = filasDelIndice(Indice);
+    const int count = listedRowCount(Indice);
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::erase_if(rows, [count](int r) { return r < 0 || r >= count; });
@@ -265,7 +265,7 @@ bool borrarMaps(const QString& path, const std::vector<TInfo_Map>& Indice, qint6
     return true;
 }
 
-QString extensionDeArchivo(const QString& path)
+QString fileExtension(const QString& path)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || path.indexOf(QLatin1Char('/'), dot) >= 0)
@@ -273,7 +273,7 @@ QString extensionDeArchivo(const QString& path)
     return path.mid(dot);
 }
 
-std::optional<PaletteBlock> leerPaletaPal(const QString& path)
+std::optional<PaletteBlock> readPalPalette(const QString& path)
 {
     GzReader in(path);
     // A source that cannot be opened gives no palette; one that names no regular file is refused.
@@ -286,7 +286,7 @@ std::optional<PaletteBlock> leerPaletaPal(const QString& path)
     return block;
 }
 
-bool paletaCompleta(const QString& path, const QString& tipo)
+bool hasWholePalette(const QString& path, const QString& tipo)
 {
     const qint64 offset = tipo == QLatin1String("map") ? kMapPaletteOffset : kFpgPaletteOffset;
     GzReader in(path);
@@ -296,7 +296,7 @@ bool paletaCompleta(const QString& path, const QString& tipo)
     return in.isOpen() && in.readFull(data.data(), data.size()) == data.size();
 }
 
-QStringList opcionesConvertirAMap(const QString& nombre, const QString& id, const QString& centro)
+QStringList convertToMapArguments(const QString& nombre, const QString& id, const QString& centro)
 {
     QStringList o{QStringLiteral("-m")};
     if (!nombre.isEmpty())
@@ -308,7 +308,7 @@ QStringList opcionesConvertirAMap(const QString& nombre, const QString& id, cons
     return o;
 }
 
-QString convertidoAMapTexto(const QString& path)
+QString convertedToMapText(const QString& path)
 {
     return QFileInfo(path).fileName() + QStringLiteral(" convertido a map y guardado en ")
            + path.chopped(std::min<qsizetype>(3, path.size())) + QStringLiteral("map");

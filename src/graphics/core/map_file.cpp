@@ -213,7 +213,7 @@ void setPaletteColours(PaletteBlock& block, const std::array<std::uint8_t, kPale
 
 QByteArray palFileBytes(const PaletteBlock& block)
 {
-    return firmaBytes(kFirmaPal) + QByteArray(reinterpret_cast<const char*>(block.data()), kPaletteBlockSize);
+    return signatureBytes(kFirmaPal) + QByteArray(reinterpret_cast<const char*>(block.data()), kPaletteBlockSize);
 }
 
 void writePalFile(const QString& path, const PaletteBlock& block)
@@ -224,8 +224,8 @@ void writePalFile(const QString& path, const PaletteBlock& block)
 QByteArray newFpgBytes(bool es8, const PaletteBlock& block)
 {
     if (!es8)
-        return firmaBytes(kFirmaFpg16);
-    return firmaBytes(kFirmaFpg) + QByteArray(reinterpret_cast<const char*>(block.data()), kPaletteBlockSize);
+        return signatureBytes(kFirmaFpg16);
+    return signatureBytes(kFirmaFpg) + QByteArray(reinterpret_cast<const char*>(block.data()), kPaletteBlockSize);
 }
 
 QByteArray extractedMapHead(const TInfo_Map& entry, const PaletteBlock& block)

@@ -92,9 +92,9 @@ void TFConvertir_a_Map::showEvent(QShowEvent* event)
 void TFConvertir_a_Map::Button1Click()
 {
     const QStringList opciones =
-        opcionesConvertirAMap(edNombre->text(), edID->text(), edCentro->text());
+        convertToMapArguments(edNombre->text(), edID->text(), edCentro->text());
     if (mapToolSucceeded(FUtil_Map->Ejecutar_Map(opciones)))
-        platform::messageBox(convertidoAMapTexto(FUtil_Map->Estado.Archivo_Actual),
+        platform::messageBox(convertedToMapText(FUtil_Map->Estado.Archivo_Actual),
                              platform::PromptIcon::Information);
     else
         platform::messageBox(kErrorConvirtiendoAMap, platform::PromptIcon::Error);

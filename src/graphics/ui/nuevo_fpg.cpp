@@ -132,7 +132,7 @@ void TFNuevo_Fpg::BuscarClick()
         QFile source;
         platform::refuseNotRegular(*chosen, platform::openRegularFile(source, *chosen));
         DAbrirFileName = *chosen;
-        if (extensionDeArchivo(*chosen) != QLatin1String(".pal")
+        if (fileExtension(*chosen) != QLatin1String(".pal")
             && !FUtil_Map->Cargar_Paleta(*chosen, kTipoFpg, QString(), false)) {
             plainMessage(kArchivoNo8Bits);
             return;
@@ -146,7 +146,7 @@ void TFNuevo_Fpg::Crear_FpgClick()
 {
     const bool ochoBits = ModoItemIndex() != 0;
     const QString fuente = edRuta->text();
-    const QString ext = extensionDeArchivo(fuente);
+    const QString ext = fileExtension(fuente);
     if (ochoBits && ext.isEmpty()) {
         plainMessage(kFaltaFuente);
         return;
@@ -161,17 +161,17 @@ void TFNuevo_Fpg::Crear_FpgClick()
         return;
     DGuardarFileName = *destino;
     if (ochoBits)
-        escribirFpg8(*destino, fuente, ext);
+        write8BitFpg(*destino, fuente, ext);
     else
-        escribir(*destino, newFpgBytes(false, Paleta));
+        writeNewFile(*destino, newFpgBytes(false, Paleta));
     close();
 }
 
-void TFNuevo_Fpg::escribirFpg8(const QString& destino, const QString& fuente, const QString& ext)
+void TFNuevo_Fpg::write8BitFpg(const QString& destino, const QString& fuente, const QString& ext)
 {
     if (ext == QLatin1String(".pal")) {
-        if (const auto bloque = leerPaletaPal(fuente))
-            escribir(destino, newFpgBytes(true, *bloque));
+        if (const auto bloque = readPalPalette(fuente))
+            writeNewFile(destino, newFpgBytes(true, *bloque));
         else
             platform::showError(kPaletaNoValida);
         return;
@@ -182,7 +182,7 @@ void TFNuevo_Fpg::escribirFpg8(const QString& destino, const QString& fuente, co
     }
     // The palette reader fills Paleta: the source's colours and 576 zero bytes.
     const QString tipo = ext == QLatin1String(".map") ? kTipoMap : kTipoFpg;
-    if (!paletaCompleta(fuente, tipo)) {
+    if (!hasWholePalette(fuente, tipo)) {
         platform::showError(kPaletaNoValida);
         return;
     }
@@ -190,10 +190,10 @@ void TFNuevo_Fpg::escribirFpg8(const QString& destino, const QString& fuente, co
         platform::showError(kArchivoNo8Bits);
         return;
     }
-    escribir(destino, newFpgBytes(true, Paleta));
+    writeNewFile(destino, newFpgBytes(true, Paleta));
 }
 
-void TFNuevo_Fpg::escribir(const QString& destino, const QByteArray& contenido)
+void TFNuevo_Fpg::writeNewFile(const QString& destino, const QByteArray& contenido)
 {
     try {
         writeGzipFileAtomically(destino, contenido);

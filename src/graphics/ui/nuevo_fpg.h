@@ -40,9 +40,9 @@ protected:
 
 private:
     // Writes the 8-bit FPG with the palette of the source, or shows why it cannot.
-    void escribirFpg8(const QString& destino, const QString& fuente, const QString& ext);
+    void write8BitFpg(const QString& destino, const QString& fuente, const QString& ext);
     // Writes a new FPG whole, or shows the error.
-    void escribir(const QString& destino, const QByteArray& contenido);
+    void writeNewFile(const QString& destino, const QByteArray& contenido);
 };
 
 extern TFNuevo_Fpg* FNuevo_Fpg;

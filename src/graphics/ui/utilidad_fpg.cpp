@@ -134,12 +134,12 @@ void TFUtil_Fpg::buildControls()
     finishUtilityFrame(this, client, Menu, kCaption);
 }
 
-QString TFUtil_Fpg::archivoListado() const
+QString TFUtil_Fpg::listedFile() const
 {
     return Panel_Archivo->text().mid(1);
 }
 
-std::vector<int> TFUtil_Fpg::filasSeleccionadas() const
+std::vector<int> TFUtil_Fpg::selectedListRows() const
 {
     std::vector<int> rows;
     for (const QModelIndex& i : Info->selectionModel()->selectedRows())
@@ -148,7 +148,7 @@ std::vector<int> TFUtil_Fpg::filasSeleccionadas() const
     return rows;
 }
 
-void TFUtil_Fpg::actualizarMenu()
+void TFUtil_Fpg::updateMenu()
 {
     for (QAction* a : {Aadirmap1, Borrarmap1, Extraermaps1})
         a->setEnabled(Listado_Valido);
@@ -164,12 +164,13 @@ void TFUtil_Fpg::FicherosDblClick()
     try {
         Abrir_Fpg(path);
     } catch (const platform::Error& e) {
-        // The unpacked copy a file that cannot be opened falls back on fails; the refusal names why.
+        // No unpacked copy is made: a file that cannot be opened gets the two boxes that the copy's
+        // failed unpacking and its empty listing would show, the second with the system's reason.
         platform::messageBox(QStringLiteral("archivo corrupto"), platform::PromptIcon::None);
         platform::messageBox(platform::withSystemReason(kNoFpg, e.systemError()), platform::PromptIcon::Error);
     }
     Estado.Archivo_Actual = path;
-    actualizarMenu();
+    updateMenu();
 }
 
 void TFUtil_Fpg::Abrir_Fpg(const QString& path)
@@ -177,7 +178,7 @@ void TFUtil_Fpg::Abrir_Fpg(const QString& path)
     Filas->clear();
     Indice.clear();
     Listado_Valido = false;
-    actualizarMenu();
+    updateMenu();
     FpgListing l = listFpg(path);
     Estado.Tamano_Archivo = l.Tamano_Archivo;
     Estado.Tamano_Descomprimido = l.Tamano_Descomprimido;
@@ -197,7 +198,7 @@ void TFUtil_Fpg::Abrir_Fpg(const QString& path)
     Panel_Archivo->setText(t.archivo);
     Panel_Total->setText(t.total);
     Listado_Valido = true;
-    actualizarMenu();
+    updateMenu();
 }
 
 void TFUtil_Fpg::Cerrarventana1Click()

@@ -52,17 +52,17 @@ public:
     bool Listado_Valido = false;
     // Enables the map commands that can act: Add map, Delete selected Map and Extract selected
     // map(s) on a valid listing, "Extr. Palette." on a valid 8-bit one.
-    void actualizarMenu();
+    void updateMenu();
 
     // The file the map commands Add and Delete work on: Panel_Archivo's caption without its blank.
-    QString archivoListado() const;
+    QString listedFile() const;
 
     void FicherosDblClick();
     // Lists the FPG at path; a file that is not an FPG gets the error box "El archivo seleccionado
     // no es un archivo fpg valido". Throws platform::Error when the file cannot be opened.
     void Abrir_Fpg(const QString& path);
     // The list rows selected, in order.
-    std::vector<int> filasSeleccionadas() const;
+    std::vector<int> selectedListRows() const;
     void Cerrarventana1Click();
     void Cerrar1Click();
 

@@ -40,7 +40,7 @@ void TFUtil_Fpg::Nuevofpg2Click()
 
 void TFUtil_Fpg::Aadirmap1Click()
 {
-    const QString fpg = archivoListado();
+    const QString fpg = listedFile();
     platform::FileDialogSpec spec;
     spec.filters = {QStringLiteral("Maps (*.map)")};
     spec.fileName = g_DAbrirFileName;
@@ -55,7 +55,7 @@ void TFUtil_Fpg::Aadirmap1Click()
 
 void TFUtil_Fpg::Anadir_Map(const QString& mapPath)
 {
-    const QString fpg = archivoListado();
+    const QString fpg = listedFile();
     const bool complete = checkToolSet(ruta_tarqo, false);
     if (!complete) {
         platform::messageBox(QStringLiteral("No se ha encontrado la utilidad fpg.exe en el directorio ") + ruta_tarqo,
@@ -70,11 +70,11 @@ void TFUtil_Fpg::Anadir_Map(const QString& mapPath)
 
 void TFUtil_Fpg::Borrarmap1Click()
 {
-    const std::vector<int> rows = filasSeleccionadas();
+    const std::vector<int> rows = selectedListRows();
     if (rows.empty())
         return;
-    const QString fpg = archivoListado();
-    if (!borrarMaps(fpg, Indice, Estado.Tamano_Descomprimido, rows))
+    const QString fpg = listedFile();
+    if (!deleteMaps(fpg, Indice, Estado.Tamano_Descomprimido, rows))
         platform::showError(QStringLiteral("Error borrando map del fpg"));
     Abrir_Fpg(fpg);
 }
@@ -92,7 +92,7 @@ void TFUtil_Fpg::Extraermaps1Click()
     // Paleta then holds the FPG's colours and a zero colour-range block.
     if (Estado.Es_8_Bits)
         FUtil_Map->Cargar_Paleta(Estado.Archivo_Actual, kTipoFpg, QString(), false);
-    const ExtraccionMaps r = extraerMaps(Estado.Archivo_Actual, Indice, folder, Paleta);
-    for (const QString& message : mensajesExtraccion(r))
+    const MapExtraction r = extractMaps(Estado.Archivo_Actual, Indice, folder, Paleta);
+    for (const QString& message : extractionMessages(r))
         platform::showError(message);
 }

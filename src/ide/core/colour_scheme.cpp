@@ -18,7 +18,7 @@ QString styleKey(int i, const char* suffix)
 
 } // namespace
 
-TContraste contrasteDefault()
+TContraste defaultScheme()
 {
     TContraste c;
     const qint32 colours[kEntradasContraste] = {0, 32768, 255, 8421376, 0, 16777215, 32896, 0};

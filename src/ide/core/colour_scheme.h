@@ -42,7 +42,7 @@ inline constexpr quint8 kEstiloSubrayado = 4;
 inline constexpr quint8 kEstilosContraste = kEstiloNegrita | kEstiloCursiva | kEstiloSubrayado;
 
 // The values of the built-in scheme and of every new one.
-TContraste contrasteDefault();
+TContraste defaultScheme();
 
 // The sixteen colours of the colour list, in list order.
 struct NamedColour {

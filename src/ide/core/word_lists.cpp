@@ -51,7 +51,7 @@ const std::array<AttributeDefaults, 11> ReservadasAttributeDefaults = {{
     {&TSynGeneralSyn::SymbolAttri, clGreen, clNone, {}},
 }};
 
-void SetUpReservadas(TSynGeneralSyn& syn)
+void setUpReservedWords(TSynGeneralSyn& syn)
 {
     syn.SetComments({csCStyle});
     syn.SetDetectPreprocessor(false);

@@ -22,4 +22,4 @@ extern const std::array<AttributeDefaults, 11> ReservadasAttributeDefaults;
 // "/*" and "//" comments, double-quoted strings, no preprocessor lines, words of codes 33 to 255,
 // the three word lists filled through the lists themselves, no predefined functions, and the
 // attributes' colours and styles.
-void SetUpReservadas(TSynGeneralSyn& syn);
+void setUpReservedWords(TSynGeneralSyn& syn);

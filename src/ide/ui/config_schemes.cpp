@@ -119,7 +119,7 @@ QStringList TFConfig::schemeNames() const
     return out;
 }
 
-void TFConfig::CargarContrastes(const platform::IniFile& ini)
+void TFConfig::loadSchemes(const platform::IniFile& ini)
 {
     const int n = readStoredCount(ini);
     Contrastes_Guardados = n;
@@ -143,7 +143,7 @@ void TFConfig::ContrasteChange()
     }
     const bool isDefault = p == 0;
     if (isDefault)
-        Contrastes[0] = contrasteDefault();
+        Contrastes[0] = defaultScheme();
     for (QWidget* w : {static_cast<QWidget*>(Color), static_cast<QWidget*>(Negrita),
                        static_cast<QWidget*>(Cursiva), static_cast<QWidget*>(Subrayado),
                        static_cast<QWidget*>(btnGuardar_Contraste),
@@ -274,12 +274,12 @@ bool TFConfig::mayAddScheme(const QString& name)
     return true;
 }
 
-void TFConfig::nuevoContraste(const QString& name)
+void TFConfig::addNewScheme(const QString& name)
 {
     if (!mayAddScheme(name))
         return;
     const int q = Num_Contrastes;
-    Contrastes[q] = contrasteDefault();
+    Contrastes[q] = defaultScheme();
     Contraste->addItem(name);
     // Counted before applying, so a failed application leaves list and table in step.
     ++Num_Contrastes;
@@ -297,7 +297,7 @@ void TFConfig::btnGuardar_ContrasteClick()
     FGuardar_Contraste->exec();
 }
 
-void TFConfig::guardarSobreescribir(const QString& name, int p, bool rename)
+void TFConfig::saveOverwriting(const QString& name, int p, bool rename)
 {
     if (p <= 0 || p >= Num_Contrastes)
         return;
@@ -318,7 +318,7 @@ void TFConfig::guardarSobreescribir(const QString& name, int p, bool rename)
     Contraste->setCurrentIndex(q);
 }
 
-void TFConfig::guardarCopia(const QString& name, int p)
+void TFConfig::saveAsCopy(const QString& name, int p)
 {
     if (p <= 0 || p >= Num_Contrastes)
         return;
@@ -408,7 +408,7 @@ void TFConfig::btnEliminar_ContrasteClick()
 
     for (int i = p; i < Num_Contrastes - 1; ++i)
         Contrastes[i] = Contrastes[i + 1];
-    Contrastes[Num_Contrastes - 1] = contrasteDefault();
+    Contrastes[Num_Contrastes - 1] = defaultScheme();
     --Num_Contrastes;
     Contraste->removeItem(p);
     Contraste->setCurrentIndex(p - 1);

@@ -92,7 +92,7 @@ TFConfig::TFConfig()
     Paginas->setGeometry(0, 0, size.width(), size.height());
     centreOnScreen(this);
     for (int i = 0; i < kMaxContrastes; ++i)
-        Contrastes[i] = contrasteDefault();
+        Contrastes[i] = defaultScheme();
     FormCreate();
 }
 
@@ -193,7 +193,7 @@ void TFConfig::FormCreate()
     const int font = ini.readInteger(kContrastes, QStringLiteral("tipo_letra"), 1);
     Tipo_Letra->setCurrentIndex(font >= 0 && font < Tipo_Letra->count() ? font : -1);
     Tamanyo_Letra->setEditText(ini.readString(kContrastes, QStringLiteral("tamanyo_letra"), QStringLiteral("10")));
-    CargarContrastes(ini);
+    loadSchemes(ini);
     ruta_tarqo = edRuta_Tarqo->text();
     if (FMain && !FMain->ComprobarRuta(ruta_tarqo, false)) {
         platform::messageBox(QStringLiteral("The needed Tarqo Files could not be found.         ") + ruta_tarqo

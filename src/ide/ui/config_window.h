@@ -94,15 +94,15 @@ public:
     int GuardarContraste(const QString& Nombre, int q);
     // The new-scheme dialog's Accept: refuses a bad name with its error box, otherwise appends a
     // scheme of the default values under that name, selects it and applies.
-    void nuevoContraste(const QString& name);
+    void addNewScheme(const QString& name);
     // The save dialog's Accept: overwrite the selected scheme p under name (renaming it when
     // rename is set), or store a copy of it under name as a new last scheme.
-    void guardarSobreescribir(const QString& name, int p, bool rename);
-    void guardarCopia(const QString& name, int p);
+    void saveOverwriting(const QString& name, int p, bool rename);
+    void saveAsCopy(const QString& name, int p);
     // The texts of the scheme list, in list order.
     QStringList schemeNames() const;
     // Step 7 of the creation: the stored schemes into the list and the table.
-    void CargarContrastes(const platform::IniFile& ini);
+    void loadSchemes(const platform::IniFile& ini);
     // The scheme controls on the Editor page.
     void buildSchemeControls(QWidget* group);
 

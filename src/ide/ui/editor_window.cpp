@@ -110,7 +110,7 @@ THija::THija(TFMain* owner, const QString& caption) : QMdiSubWindow(nullptr), ow
     keepCharacterIndex(Codigo);
     reservadas_ = std::make_unique<TSynGeneralSyn>();
     Reservadas = reservadas_.get();
-    SetUpReservadas(*Reservadas);
+    setUpReservedWords(*Reservadas);
     Lexer = attachHighlighter(Codigo, Reservadas);
     Lexer->setEditorFont(Codigo->font());
     if (owner_)

@@ -555,7 +555,7 @@ void TFMain::AbrirArchivo(const QString& path)
     Mdi->setActiveSubWindow(h);
     AnyadirVentana(path);
     ActualizarProcesos(h);
-    aplicarContraste();
+    applyScheme();
 
     QList<QAction*> items = Pryecto->actions();
     for (QAction* a : items) {
@@ -764,8 +764,8 @@ void TFMain::DescargartarqoClick() { platform::shell().open(kWebTarqo); }
 
 void TFMain::Crearinstalacion1Click()
 {
-    if (otherWindows_.crearInstalacion)
-        otherWindows_.crearInstalacion();
+    if (otherWindows_.openSetupBuilder)
+        otherWindows_.openSetupBuilder();
 }
 
 void TFMain::SalirClick()
@@ -781,8 +781,8 @@ void TFMain::SalirClick()
 
 void TFMain::Cambiariconoaltqi1Click()
 {
-    if (otherWindows_.cambiarIcono)
-        otherWindows_.cambiarIcono();
+    if (otherWindows_.openIconChanger)
+        otherWindows_.openIconChanger();
 }
 
 void TFMain::FormClose()

@@ -138,7 +138,7 @@ public:
     // F10 (Ejecutar_Despues) and F11: compile the active file, then run it or show the error line.
     void CompilarYEjecutar(bool Ejecutar_Despues);
     // Applies the colour scheme and the font to every editor window.
-    void aplicarContraste();
+    void applyScheme();
     // Whether a folder holds the four tools; with Avisar the error box comes first.
     bool ComprobarRuta(const QString& Ruta, bool Avisar);
     // Shows the settings window modally on the page given.
@@ -182,10 +182,10 @@ public:
     // Windows of the other subsystems that the menu entries above open (modally), handed in at
     // program start; an empty one makes its entry do nothing.
     struct OtherWindows {
-        std::function<void()> utilidadMap;
-        std::function<void()> utilidadFpg;
-        std::function<void()> crearInstalacion;
-        std::function<void()> cambiarIcono;
+        std::function<void()> openMapUtility;
+        std::function<void()> openFpgUtility;
+        std::function<void()> openSetupBuilder;
+        std::function<void()> openIconChanger;
     };
     void setOtherWindows(OtherWindows windows) { otherWindows_ = std::move(windows); }
 

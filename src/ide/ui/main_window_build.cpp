@@ -119,7 +119,7 @@ void TFMain::MostrarConfiguracion(int pagina)
 void TFMain::OpcionesClick() { MostrarConfiguracion(2); }
 void TFMain::ConfiguracionClick() { MostrarConfiguracion(0); }
 
-void TFMain::aplicarContraste()
+void TFMain::applyScheme()
 {
     if (FConfig)
         FConfig->AplicarContraste();

@@ -31,7 +31,7 @@ void TFMain::NuevoClick()
     h->showMaximized();
     Mdi->setActiveSubWindow(h);
     AnyadirVentana(caption);
-    aplicarContraste();
+    applyScheme();
 }
 
 void TFMain::DeshacerClick() { runEditCommand(editorOf(activeEditor()), EditCommand::Undo); }

@@ -3,12 +3,12 @@
 
 void TFMain::Utilidadmap1Click()
 {
-    if (otherWindows_.utilidadMap)
-        otherWindows_.utilidadMap();
+    if (otherWindows_.openMapUtility)
+        otherWindows_.openMapUtility();
 }
 
 void TFMain::UtilidadFPG1Click()
 {
-    if (otherWindows_.utilidadFpg)
-        otherWindows_.utilidadFpg();
+    if (otherWindows_.openFpgUtility)
+        otherWindows_.openFpgUtility();
 }

@@ -61,5 +61,5 @@ void TFNuevo_Contraste::FormShow()
 void TFNuevo_Contraste::Button1Click()
 {
     if (FConfig)
-        FConfig->nuevoContraste(edNombre->text());
+        FConfig->addNewScheme(edNombre->text());
 }

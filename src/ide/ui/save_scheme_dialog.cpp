@@ -123,7 +123,7 @@ void TFGuardar_Contraste::AceptarClick()
         return;
     const int p = FConfig->Contraste->currentIndex();
     if (Nuevo->isChecked())
-        FConfig->guardarCopia(edNombre->text(), p);
+        FConfig->saveAsCopy(edNombre->text(), p);
     else
-        FConfig->guardarSobreescribir(edNombre->text(), p, Sobreescribir_Cambiar->isChecked());
+        FConfig->saveOverwriting(edNombre->text(), p, Sobreescribir_Cambiar->isChecked());
 }
