@@ -63,6 +63,71 @@ MapPicture readMapPreview(const QString& path, const PixelRowsFor& rowsFor)
     return readMapPreview(f, path, rowsFor);
 }
 
+namespace {
+
+// The screen colours of an 8-bit map's palette block.
+void paletteColours(const PaletteBlock& palette, Rgb (&lut)[256])
+{
+    for (int i = 0; i < 256; ++i)
+        lut[i] = paletteColour(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+}
+
+// Converts count pixels read into the room's rows, from pixel number done (counted row by row).
+void convertPixels(const unsigned char* in, qint64 count, qint64 done, int width, const PixelRows& room,
+                   bool es8Bits, const Rgb (&lut)[256])
+{
+    for (qint64 left = count; left > 0;) {
+        const int x = int(done % width);
+        const qint64 n = std::min<qint64>(left, width - x);
+        Rgb* out = room.first + (done / width) * room.stride + x;
+        if (es8Bits)
+            for (qint64 i = 0; i < n; ++i)
+                out[i] = lut[in[i]];
+        else
+            for (qint64 i = 0; i < n; ++i)
+                out[i] = pixel16Colour(std::uint16_t(in[2 * i] | in[2 * i + 1] << 8));
+        in += n * bytesPerPixel(es8Bits);
+        left -= n;
+        done += n;
+    }
+}
+
+// Reads up to wanted pixels in blocks of whole pixels, each converted into its rows as it arrives;
+// the number of pixels read.
+qint64 readPixelRows(GzReader& r, const QString& path, qint64 wanted, int width, const PixelRows& room,
+                     bool es8Bits, const Rgb (&lut)[256])
+{
+    const int bpp = bytesPerPixel(es8Bits);
+    std::unique_ptr<unsigned char[]> block(new unsigned char[kPreviewBlock]);
+    qint64 done = 0;
+    while (done < wanted) {
+        const qint64 ask = std::min<qint64>(kPreviewBlock / bpp, wanted - done) * bpp;
+        const qint64 got = readOrThrow(r, reinterpret_cast<char*>(block.get()), ask, path) / bpp;
+        convertPixels(block.get(), got, done, width, room, es8Bits, lut);
+        done += got;
+        if (got * bpp < ask)
+            break;
+    }
+    return done;
+}
+
+// After done pixels read: the last of them is the rest's colour, and the row the data ends in is
+// completed with it; the rows below stay untouched.
+void finishRows(MapPicture& m, qint64 done, int width, const PixelRows& room)
+{
+    if (done > 0) {
+        const qint64 last = done - 1;
+        m.rest = room.first[(last / width) * room.stride + last % width];
+    }
+    m.rows = int((done + width - 1) / width);
+    if (done % width != 0) {
+        Rgb* row = room.first + (done / width) * room.stride;
+        std::fill(row + done % width, row + width, m.rest);
+    }
+}
+
+} // namespace
+
 MapPicture readMapPreview(QIODevice& device, const QString& path, const PixelRowsFor& rowsFor, qint64 maxPixels)
 {
     const qint64 size = device.size();
@@ -85,23 +150,22 @@ MapPicture readMapPreview(QIODevice& device, const QString& path, const PixelRow
     if (count > maxPixels)
         throw platform::Error(mapTooLargeMessage(h.Ancho, h.Alto));
 
-    if (m.Es8Bits)
+    Rgb lut[256];
+    if (m.Es8Bits) {
         readOrThrow(r, reinterpret_cast<char*>(m.palette.data()), kPaletteBlockSize, path);
+        paletteColours(m.palette, lut);
+    }
     char points[2];
     readOrThrow(r, points, 2, path);   // the control-point count; the pixels follow it
-
-    Rgb lut[256];
-    if (m.Es8Bits)
-        for (int i = 0; i < 256; ++i)
-            lut[i] = paletteColour(m.palette[3 * i], m.palette[3 * i + 1], m.palette[3 * i + 2]);
     // The value 0 stands in until the first pixel is read.
     m.rest = m.Es8Bits ? lut[0] : pixel16Colour(0);
     m.status = MapPicture::Valid;
     if (count == 0)
         return m;
 
-    const int bpp = bytesPerPixel(m.Es8Bits);
-    const qint64 dataPixels = std::max<qint64>(0, dataBound(size, compressed) - pixelOffset(m.Es8Bits)) / bpp;
+    // Room for the rows that the data can fill.
+    const qint64 dataBytes = std::max<qint64>(0, dataBound(size, compressed) - pixelOffset(m.Es8Bits));
+    const qint64 dataPixels = dataBytes / bytesPerPixel(m.Es8Bits);
     const int roomRows = int(std::min<qint64>(h.Alto, (dataPixels + width - 1) / width));
     if (roomRows == 0)
         return m;
@@ -109,41 +173,8 @@ MapPicture readMapPreview(QIODevice& device, const QString& path, const PixelRow
     if (!room.first)
         throw platform::Error(mapTooLargeMessage(h.Ancho, h.Alto));
 
-    // Blocks of whole pixels, each converted into its rows as it arrives.
-    const qint64 wanted = qint64(roomRows) * width;
-    std::unique_ptr<unsigned char[]> block(new unsigned char[kPreviewBlock]);
-    qint64 done = 0;
-    while (done < wanted) {
-        const qint64 ask = std::min<qint64>(kPreviewBlock / bpp, wanted - done) * bpp;
-        const qint64 got = readOrThrow(r, reinterpret_cast<char*>(block.get()), ask, path) / bpp;
-        const unsigned char* in = block.get();
-        for (qint64 left = got; left > 0;) {
-            const int x = int(done % width);
-            const qint64 n = std::min<qint64>(left, width - x);
-            Rgb* out = room.first + (done / width) * room.stride + x;
-            if (m.Es8Bits)
-                for (qint64 i = 0; i < n; ++i)
-                    out[i] = lut[in[i]];
-            else
-                for (qint64 i = 0; i < n; ++i)
-                    out[i] = pixel16Colour(std::uint16_t(in[2 * i] | in[2 * i + 1] << 8));
-            in += n * bpp;
-            left -= n;
-            done += n;
-        }
-        if (got * bpp < ask)
-            break;
-    }
-    if (done > 0) {
-        const qint64 last = done - 1;
-        m.rest = room.first[(last / width) * room.stride + last % width];
-    }
-    // The row the data ends in is completed with the last value; the rows below stay untouched.
-    m.rows = int((done + width - 1) / width);
-    if (done % width != 0) {
-        Rgb* row = room.first + (done / width) * room.stride;
-        std::fill(row + done % width, row + width, m.rest);
-    }
+    const qint64 done = readPixelRows(r, path, qint64(roomRows) * width, width, room, m.Es8Bits, lut);
+    finishRows(m, done, width, room);
     return m;
 }
 
