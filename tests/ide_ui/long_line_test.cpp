@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QString>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
@@ -95,9 +96,15 @@ TEST_F(LongLineTest, OneLineIsReadSavedAndShownWithoutMeasuringItAgain)
     EXPECT_EQ(h->Codigo->SendScintilla(Sci::SCI_GETCURRENTPOS), long(line.size()));
     EXPECT_EQ(measuredCharacters, 0);
 
-    // A typed character lays the line out again from measures of its pieces kept before.
+    // A typed character lays the line out again from measures of its pieces kept before. The
+    // line is styled by the time the editor has handled the key, before it scrolls to the caret
+    // (which lays the line out), so the paint lays it out no second time.
     measuredCharacters = 0;
-    QTest::keyClick(h->Codigo, Qt::Key_X);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(h->Codigo, &press);
+    EXPECT_GT(h->Codigo->SendScintilla(Sci::SCI_GETENDSTYLED), h->Codigo->SendScintilla(Sci::SCI_GETLINEENDPOSITION, 0UL));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(h->Codigo, &release);
     settle();
     EXPECT_LT(measuredCharacters, 100);
 
