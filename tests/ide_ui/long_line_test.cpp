@@ -97,12 +97,13 @@ TEST_F(LongLineTest, OneLineIsReadSavedAndShownWithoutMeasuringItAgain)
     EXPECT_EQ(measuredCharacters, 0);
 
     // A typed character lays the line out again from measures of its pieces kept before. The
-    // line is styled by the time the editor has handled the key, before it scrolls to the caret
-    // (which lays the line out), so the paint lays it out no second time.
+    // lines shown are styled by the time the editor has handled the key, before it scrolls to the
+    // caret (which lays the line out): the paint neither lays the line out a second time nor,
+    // styling the line below, makes the editor check its layout byte by byte.
     measuredCharacters = 0;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QApplication::sendEvent(h->Codigo, &press);
-    EXPECT_GT(h->Codigo->SendScintilla(Sci::SCI_GETENDSTYLED), h->Codigo->SendScintilla(Sci::SCI_GETLINEENDPOSITION, 0UL));
+    EXPECT_EQ(h->Codigo->SendScintilla(Sci::SCI_GETENDSTYLED), h->Codigo->SendScintilla(Sci::SCI_GETLENGTH));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QApplication::sendEvent(h->Codigo, &release);
     settle();

@@ -148,8 +148,16 @@ void SynLexer::styleEditedLongLine(long position, int type)
     const long start = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     const long end = send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
     // Only a line whose lines above are styled: its range starts from the state they left.
-    if (end - start >= kLongLine && send(Sci::SCI_GETENDSTYLED) >= start)
-        styleText(int(start), int(end));
+    if (end - start < kLongLine || send(Sci::SCI_GETENDSTYLED) < start)
+        return;
+    // Through the lines the editor draws and styles after an edit: styling more later would
+    // make it check its layout of the long line byte by byte.
+    const long lines = send(Sci::SCI_GETLINECOUNT);
+    const long top = send(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(send(Sci::SCI_GETFIRSTVISIBLELINE)));
+    const long last = std::max(line + 2, top + send(Sci::SCI_LINESONSCREEN) + 2);
+    const long to = last + 1 < lines ? send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last + 1))
+                                     : send(Sci::SCI_GETLENGTH);
+    styleText(int(start), int(to));
 }
 
 long SynLexer::send(unsigned int message, unsigned long wParam, long lParam) const
