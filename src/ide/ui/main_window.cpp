@@ -384,7 +384,7 @@ void TFMain::GuardarClick()
     if (!h)
         return;
     if (captionIsNamed(h->caption()))
-        h->saveToFile(h->caption());
+        h->saveOwnFile();
     else
         Guardar_comoClick();
 }
@@ -411,7 +411,7 @@ void TFMain::Guardar_todoClick()
     for (THija* h : editors()) {
         try {
             if (captionIsNamed(h->caption())) {
-                h->saveToFile(h->caption());
+                h->saveOwnFile();
                 continue;
             }
             const auto chosen = askSavePath();
