@@ -8,6 +8,7 @@
 #include "support/fake_tools.h"
 #include "support/graphics_windows.h"
 #include "support/gzip_checks.h"
+#include "support/scoped_home.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,6 +205,19 @@ TEST_F(FpgMapCommands, ExtractWritesEveryListedMapWithTheReadersPalette)
                                 + QByteArray(2, '\0') + pattern8(3, 2);
     EXPECT_EQ(gunzipFile(out.file("dos.map")), expected);
     EXPECT_FALSE(FVer_Map->isVisible());
+}
+
+TEST_F(FpgMapCommands, ExtractFolderChoiceOpensAtTheDesktopOrAtHomeWithoutOne)
+{
+    list("t.fpg", threeMapFpg(false));
+    for (const auto desktop : {ScopedHome::DesktopFolder, ScopedHome::NoDesktop, ScopedHome::DesktopFile}) {
+        const ScopedHome home(desktop);
+        dialogs.cancel();
+        FUtil_Fpg->Extraermaps1->trigger();
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        EXPECT_EQ(dialogs.calls[0].spec.directory, home.start());
+        dialogs.calls.clear();
+    }
 }
 
 TEST_F(FpgMapCommands, ExtractCancelledWritesNothingAndFailuresAreReported)

@@ -2,6 +2,7 @@
 // open, and its keys written back at close and read at the next start.
 #include "support/fake_tools.h"
 #include "support/main_window_fixture.h"
+#include "support/scoped_home.h"
 
 #include "platform/core/app_info.h"
 #include "tools/core/tool_set.h"
@@ -177,6 +178,21 @@ TEST_F(Settings, BrowseButtonTakesOnlyAFolderWithTheFourTools)
         prompts.shown.clear();
     }
     EXPECT_TRUE(FConfig->edRuta_Tarqo->isReadOnly());
+}
+
+TEST_F(Settings, BrowserOpensAtTheDesktopOrAtHomeWithoutOne)
+{
+    using testsupport::ScopedHome;
+    watchStartup = true;
+    startWith(folderKey(good + "/"));
+    for (const auto desktop : {ScopedHome::DesktopFolder, ScopedHome::NoDesktop, ScopedHome::DesktopFile}) {
+        const ScopedHome home(desktop);
+        dialogs.cancel();
+        FConfig->Cambiar_ruta->click();
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        EXPECT_EQ(dialogs.calls[0].spec.directory, home.start());
+        dialogs.calls.clear();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
