@@ -85,7 +85,7 @@ void runFor(int ms)
     QTimer wake;
     wake.start(20);
     while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // The program's share of one CPU over kSeconds of its event loop, with the churn in folder or
