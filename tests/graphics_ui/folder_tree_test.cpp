@@ -111,6 +111,27 @@ protected:
     };
 };
 
+// The trees started at a home of their own without a desktop folder.
+class FolderTreesAtHome : public FolderTrees {
+protected:
+    // Shows the case's tree and waits until it lists the start folder as it is on disk.
+    FolderTree* showListed(const TreeCase& c)
+    {
+        FolderTree* tree = c.tree();
+        tree->window()->show();
+        EXPECT_TRUE(listsAsOnDisk(c));
+        return tree;
+    }
+    bool listsAsOnDisk(const TreeCase& c)
+    {
+        return holdsSteadily([&] { return listed(c.tree(), start) == onDisk(start, suffix(c)); });
+    }
+    static QString suffix(const TreeCase& c) { return QFileInfo(QString::fromLatin1(c.file)).suffix(); }
+
+    const ScopedHome home{ScopedHome::NoDesktop};
+    const QString start = QDir::cleanPath(home.start());
+};
+
 TEST_F(FolderTrees, OpenAtTheStartFolderExpandedAndInView)
 {
     const QString start = QDir::cleanPath(FolderTree::startFolder());
@@ -128,53 +149,40 @@ TEST_F(FolderTrees, OpenAtTheStartFolderExpandedAndInView)
     }
 }
 
-TEST_F(FolderTrees, ClosedTreeFollowsNoChangeAndShowsTheFoldersAsTheyAreWhenOpenedAgain)
+TEST_F(FolderTreesAtHome, ClosedTreeFollowsNoChangeAndShowsTheFoldersAsTheyAreWhenOpenedAgain)
 {
-    const ScopedHome home(ScopedHome::NoDesktop);
     for (const TreeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString suffix = QFileInfo(QString::fromLatin1(c.file)).suffix();
-        const QString start = QDir::cleanPath(home.start());
         QFile kept(start + QLatin1Char('/') + QString::fromLatin1(c.file));
         ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
-        FolderTree* tree = c.tree();
-        tree->window()->show();
-        EXPECT_TRUE(holdsSteadily([&] { return listed(tree, start) == onDisk(start, suffix); }));
+        FolderTree* tree = showListed(c);
         EXPECT_TRUE(tree->watchedFolders().contains(start));
         tree->window()->close();
         QTest::qWait(50);
 
         ModelWork work(tree->Model);
-        churn(start, suffix, 40);
+        churn(start, suffix(c), 40);
         QTest::qWait(600);
         EXPECT_TRUE(tree->watchedFolders().isEmpty()) << tree->watchedFolders().join(' ').toStdString();
         EXPECT_EQ(work.events, 0);
 
         tree->window()->show();
-        EXPECT_TRUE(holdsSteadily([&] { return listed(tree, start) == onDisk(start, suffix); }))
-            << listed(tree, start).join(' ').toStdString();
+        EXPECT_TRUE(listsAsOnDisk(c)) << listed(tree, start).join(' ').toStdString();
         tree->window()->close();
     }
 }
 
-TEST_F(FolderTrees, ShownTreeFoldsABurstOfChangesIntoAFewRefreshes)
+TEST_F(FolderTreesAtHome, ShownTreeFoldsABurstOfChangesIntoAFewRefreshes)
 {
-    const ScopedHome home(ScopedHome::NoDesktop);
     for (const TreeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString suffix = QFileInfo(QString::fromLatin1(c.file)).suffix();
-        const QString start = QDir::cleanPath(home.start());
-        FolderTree* tree = c.tree();
-        tree->window()->show();
-        EXPECT_TRUE(holdsSteadily([&] { return listed(tree, start) == onDisk(start, suffix); }));
-
+        FolderTree* tree = showListed(c);
         ModelWork work(tree->Model);
         QElapsedTimer t;
         t.start();
-        churn(start, suffix, 100);   // 400 files made and removed in a second or more
+        churn(start, suffix(c), 100);   // 400 files made and removed in a second or more
         const qint64 ms = t.elapsed();
-        EXPECT_TRUE(holdsSteadily([&] { return listed(tree, start) == onDisk(start, suffix); }))
-            << listed(tree, start).join(' ').toStdString();
+        EXPECT_TRUE(listsAsOnDisk(c)) << listed(tree, start).join(' ').toStdString();
         // Four refreshes a second, one more at the start and one after the burst.
         EXPECT_LE(work.folders.count(start), ms / 250 + 2) << "in " << ms << " ms";
         tree->window()->close();
@@ -182,10 +190,8 @@ TEST_F(FolderTrees, ShownTreeFoldsABurstOfChangesIntoAFewRefreshes)
     }
 }
 
-TEST_F(FolderTrees, StartFolderOnceInViewIsNotPutBackWhenItsFolderChanges)
+TEST_F(FolderTreesAtHome, StartFolderOnceInViewIsNotPutBackWhenItsFolderChanges)
 {
-    const ScopedHome home(ScopedHome::NoDesktop);
-    const QString start = QDir::cleanPath(home.start());
     for (const TreeCase& c : cases) {
         SCOPED_TRACE(c.name);
         FolderTree* tree = c.tree();
@@ -199,7 +205,7 @@ TEST_F(FolderTrees, StartFolderOnceInViewIsNotPutBackWhenItsFolderChanges)
         QScrollBar* bar = tree->verticalScrollBar();
         ASSERT_GT(bar->value(), 0) << "the start folder shows without scrolling";
         bar->setValue(0);
-        churn(start, QFileInfo(QString::fromLatin1(c.file)).suffix(), 10);
+        churn(start, suffix(c), 10);
         QTest::qWait(600);
         EXPECT_EQ(bar->value(), 0);
         tree->window()->close();

@@ -210,14 +210,7 @@ TEST_F(FpgMapCommands, ExtractWritesEveryListedMapWithTheReadersPalette)
 TEST_F(FpgMapCommands, ExtractFolderChoiceOpensAtTheDesktopOrAtHomeWithoutOne)
 {
     list("t.fpg", threeMapFpg(false));
-    for (const auto desktop : {ScopedHome::DesktopFolder, ScopedHome::NoDesktop, ScopedHome::DesktopFile}) {
-        const ScopedHome home(desktop);
-        dialogs.cancel();
-        FUtil_Fpg->Extraermaps1->trigger();
-        ASSERT_EQ(dialogs.calls.size(), 1u);
-        EXPECT_EQ(dialogs.calls[0].spec.directory, home.start());
-        dialogs.calls.clear();
-    }
+    expectBrowserStartsAtTheDesktopOrAtHome(dialogs, [] { FUtil_Fpg->Extraermaps1->trigger(); });
 }
 
 TEST_F(FpgMapCommands, ExtractCancelledWritesNothingAndFailuresAreReported)

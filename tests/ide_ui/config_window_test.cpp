@@ -182,17 +182,9 @@ TEST_F(Settings, BrowseButtonTakesOnlyAFolderWithTheFourTools)
 
 TEST_F(Settings, BrowserOpensAtTheDesktopOrAtHomeWithoutOne)
 {
-    using testsupport::ScopedHome;
     watchStartup = true;
     startWith(folderKey(good + "/"));
-    for (const auto desktop : {ScopedHome::DesktopFolder, ScopedHome::NoDesktop, ScopedHome::DesktopFile}) {
-        const ScopedHome home(desktop);
-        dialogs.cancel();
-        FConfig->Cambiar_ruta->click();
-        ASSERT_EQ(dialogs.calls.size(), 1u);
-        EXPECT_EQ(dialogs.calls[0].spec.directory, home.start());
-        dialogs.calls.clear();
-    }
+    testsupport::expectBrowserStartsAtTheDesktopOrAtHome(dialogs, [] { FConfig->Cambiar_ruta->click(); });
 }
 
 // ---------------------------------------------------------------------------------------------

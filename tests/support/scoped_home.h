@@ -4,6 +4,7 @@
 #include "support/temp_dir.h"
 
 #include <QString>
+#include <functional>
 
 namespace testsupport {
 
@@ -23,5 +24,11 @@ private:
     EnvVar home_;
     EnvVar config_;   // no user-dirs.dirs: the desktop is ~/Desktop
 };
+
+class ScriptedDialogs;
+
+// Opens a folder browser through open with a home that has a desktop folder, none, and a file in
+// its place; the browser starts at the desktop folder, or at home where there is none.
+void expectBrowserStartsAtTheDesktopOrAtHome(ScriptedDialogs& dialogs, const std::function<void()>& open);
 
 } // namespace testsupport
