@@ -183,7 +183,7 @@ TEST_F(FolderTreesAtHome, ShownTreeFoldsABurstOfChangesIntoAFewRefreshes)
         churn(start, suffix(c), 100);   // 400 files made and removed in a second or more
         const qint64 ms = t.elapsed();
         EXPECT_TRUE(listsAsOnDisk(c)) << listed(tree, start).join(' ').toStdString();
-        // Four refreshes a second, one more at the start and one after the burst.
+        // At most four refreshes a second, one more at the start and one after the burst.
         EXPECT_LE(work.folders.count(start), ms / 250 + 2) << "in " << ms << " ms";
         tree->window()->close();
         QDir(start + QStringLiteral("/nueva")).removeRecursively();

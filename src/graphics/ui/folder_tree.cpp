@@ -19,12 +19,29 @@
 namespace {
 
 // The shortest time between two refreshes of the folders that changed.
-constexpr int kRefreshMs = 250;
+constexpr int kRefreshMs = 333;
+
+// A folder's icon or a file's, by kind only: the model asks on its reader thread for every entry
+// it reads, and the provider's own answer looks each file's type up, reading its first bytes.
+class KindIcons final : public QFileIconProvider {
+public:
+    KindIcons() : folder_(QFileIconProvider::icon(Folder)), file_(QFileIconProvider::icon(File)) {}
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override { return info.isDir() ? folder_ : file_; }
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+    }
+
+private:
+    const QIcon folder_;
+    const QIcon file_;
+};
 
 } // namespace
 
 FolderTree::FolderTree(const QStringList& mask, QWidget* parent)
-    : QTreeView(parent), mask_(mask), icons_(std::make_unique<QFileIconProvider>())
+    : QTreeView(parent), mask_(mask), icons_(std::make_unique<KindIcons>())
 {
     Model = new QFileSystemModel(this);
     // The model's own provider knows only the icon theme's names; this one falls back on the

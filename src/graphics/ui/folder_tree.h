@@ -19,7 +19,7 @@ class FolderTree : public QTreeView {
 public:
     // mask: name filters such as "*.map" (letter case ignored); the tree starts at the desktop
     // folder, selected, expanded and scrolled into view. Folders and files carry the desktop's
-    // icons, or the style's standard ones where the icon theme has none.
+    // folder and file icons, or the style's standard ones where the icon theme has none.
     FolderTree(const QStringList& mask, QWidget* parent);
     ~FolderTree() override;
 
