@@ -22,7 +22,7 @@ namespace {
 constexpr int kRefreshMs = 333;
 
 // A folder's icon or a file's, by kind only: the model asks on its reader thread for every entry
-// it reads, and the provider's own answer looks each file's type up, reading its first bytes.
+// it reads, and the provider's own answer looks each file's type up in the MIME database.
 class KindIcons final : public QFileIconProvider {
 public:
     KindIcons() : folder_(QFileIconProvider::icon(Folder)), file_(QFileIconProvider::icon(File)) {}
@@ -51,7 +51,7 @@ FolderTree::FolderTree(const QStringList& mask, QWidget* parent)
     // watches for it.
     Model->setOption(QFileSystemModel::DontWatchForChanges);
     // Folders on the start folder's way load, sort and gain entries after the first showing: the
-    // start folder is put back in place once per pass of the event loop.
+    // start folder is put back in place once per pass of the event loop, until all of them are read.
     startAgain_.setSingleShot(true);
     startAgain_.setInterval(0);
     connect(&startAgain_, &QTimer::timeout, this, [this] {
@@ -65,7 +65,7 @@ FolderTree::FolderTree(const QStringList& mask, QWidget* parent)
     connect(Model, &QFileSystemModel::rowsInserted, this, [this] { keepStartAgain(); });
     connect(this, &QTreeView::expanded, this, &FolderTree::folderExpanded);
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& i) {
-        expanded_.remove(Model->filePath(i));
+        expanded_.remove(QDir::cleanPath(Model->filePath(i)));
         watchShownFolders();
     });
     refresh_.setSingleShot(true);
