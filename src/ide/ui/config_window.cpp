@@ -240,7 +240,7 @@ void TFConfig::Cambiar_rutaClick()
 {
     const auto chosen = platform::dialogs().existingDirectory(
         this, QStringLiteral("Locate the directory which contains the tarqo files (tqi, tqc, fpg y map)"),
-        QString());
+        platform::desktopFolder());
     // A folder without a file-system path counts as a cancelled browser.
     if (!chosen || chosen->isEmpty())
         return;
