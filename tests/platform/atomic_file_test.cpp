@@ -1,5 +1,6 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/core/system_call.h"
 #include "platform/ui/application.h"
 
 #include "file_modes.h"
@@ -221,11 +222,11 @@ namespace {
 // Installs the writer's call hook for one test and removes it afterwards.
 class CallHook {
 public:
-    explicit CallHook(platform::testing::WriterCallHook hook)
+    explicit CallHook(platform::testing::SystemCallHook hook)
     {
-        platform::testing::setWriterCallHook(std::move(hook));
+        platform::testing::setSystemCallHook(std::move(hook));
     }
-    ~CallHook() { platform::testing::setWriterCallHook({}); }
+    ~CallHook() { platform::testing::setSystemCallHook({}); }
     CallHook(const CallHook&) = delete;
     CallHook& operator=(const CallHook&) = delete;
 };

@@ -11,9 +11,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -86,17 +83,18 @@ QByteArray readStart(const QString& path, qint64 size)
     return f.read(size);
 }
 
-// The output through one large buffer, allocated once; every write is checked.
+// The output through one large buffer, allocated once, into the atomic writer's sink (which checks
+// every write).
 class Output {
 public:
-    Output(QSaveFile& file, const QString& path) : file_(file), path_(path), buffer_(size_t(kIoChunk)) {}
+    explicit Output(const platform::ByteSink& sink) : sink_(sink), buffer_(size_t(kIoChunk)) {}
 
     void write(const char* data, qint64 size)
     {
         if (used_ + size > kIoChunk)
             flush();
         if (size >= kIoChunk) {
-            writeThrough(data, size);
+            sink_(data, size);
             return;
         }
         std::memcpy(buffer_.data() + used_, data, size_t(size));
@@ -106,20 +104,12 @@ public:
     void flush()
     {
         if (used_ > 0)
-            writeThrough(buffer_.data(), used_);
+            sink_(buffer_.data(), used_);
         used_ = 0;
     }
 
 private:
-    void writeThrough(const char* data, qint64 size)
-    {
-        if (file_.write(data, size) != size)
-            throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), path_)
-                                  + QStringLiteral(": ") + file_.errorString());
-    }
-
-    QSaveFile& file_;
-    QString path_;
+    const platform::ByteSink& sink_;
     std::vector<char> buffer_;
     qint64 used_ = 0;
 };
@@ -159,15 +149,110 @@ private:
     qint64 pos_ = 0, end_ = 0;
 };
 
-QFileDevice::Permissions withExecuteBits(QFileDevice::Permissions p)
+// What the writer reads before the output exists: the entry list, the picture and the icon.
+struct SetupInputs {
+    std::vector<setup::TInstalacion> entries;
+    qint64 total = 0;
+    QByteArray index;
+    QByteArray picture;   // empty when none is written
+    QByteArray icon;
+};
+
+SetupInputs readInputs(const SetupValues& v)
 {
-    p |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
-    if (p & QFileDevice::ReadGroup)
-        p |= QFileDevice::ExeGroup;
-    if (p & QFileDevice::ReadOther)
-        p |= QFileDevice::ExeOther;
-    return p;
+    SetupInputs in;
+    for (const SetupRow& row : v.rows) {
+        const qint64 size = distribution::fileLength(row.source);
+        in.entries.push_back(setup::makeEntry(bytesOf(row.target), size));
+        in.total += size;
+    }
+    in.index = setup::encodePackageIndex(in.entries);
+    // Both are checked as the builder checked them when they were chosen: a path typed into the
+    // picture field, or a file changed since, is refused with the same message.
+    if (distribution::namesFile(v.picture)) {
+        in.picture = readStart(v.picture, setup::kPictureSize + 1);
+        if (!setup::isLayoutPicture(in.picture))
+            refuse(setupPictureMessage());
+    }
+    if (distribution::namesFile(v.icon)) {
+        in.icon = readStart(v.icon, setup::kIconFileSize + 1);
+        if (!isSetupIcon(in.icon))
+            refuse(setupIconMessage());
+    }
+    return in;
 }
+
+// The carried image with the slots, options, picture and icon patched, each step shown.
+QByteArray patchedImage(const SetupValues& v, const QByteArray& carried, const setup::LayoutPlace& place,
+                        const SetupInputs& in, SetupProgress& progress)
+{
+    QByteArray image = carried;
+    progress.processPending();
+    const std::vector<TextStep> steps = textSteps(v);
+    auto patchText = [&](const TextStep& s) {
+        progress.step(QLatin1String(s.text));
+        if (s.written)
+            setup::writeTextSlot(image, place, s.slot, s.value);
+    };
+    patchText(steps[0]);
+    progress.step(QStringLiteral("Escribiendo checks"));
+    setup::writeOption(image, place, Slot::AccesoEscritorio, v.desktop);
+    setup::writeOption(image, place, Slot::AccesoMenuInicio, v.startMenuEntry);
+    setup::writeOption(image, place, Slot::PreguntarEjecutar, v.askRun);
+    for (size_t i = 1; i < steps.size(); ++i)
+        patchText(steps[i]);
+    if (!in.picture.isEmpty()) {
+        progress.step(QStringLiteral("Escribiendo imagen"));
+        setup::writePicture(image, place, in.picture);
+    }
+    if (!in.icon.isEmpty()) {
+        progress.step(QStringLiteral("Escribiendo icono"));
+        setup::writeIcon(image, place, in.icon);
+    }
+    setup::stampPackagePosition(image, place);
+    return image;
+}
+
+// Copies the sources into the output in the copy's blocks; false when Cancel was pressed. The
+// window is looked at before the first block and then whenever kSetupLookInterval has passed;
+// the cancel request, which only such a look can set, is read before every block.
+bool copySources(Output& out, const SetupValues& v, const SetupInputs& in, SetupProgress& progress)
+{
+    std::vector<char> chunk(size_t(kIoChunk + kSetupCopyBlock));
+    QElapsedTimer sinceLook;
+    const auto lookAndGoOn = [&] {
+        if (!sinceLook.isValid() || sinceLook.elapsed() >= kSetupLookInterval) {
+            progress.processPending();
+            sinceLook.start();
+        }
+        return !progress.cancelRequested();
+    };
+    const auto copy = [&](Source& source, qint64 n) {
+        if (!lookAndGoOn())
+            return false;
+        out.write(source.take(n), n);
+        progress.advanced(n);
+        return true;
+    };
+    for (size_t k = 0; k < in.entries.size(); ++k) {
+        const qint64 size = in.entries[k].Archivo.Tamanyo;
+        const QString& path = v.rows[qsizetype(k)].source;
+        progress.fileStarted(path, size);
+        Source source(path, chunk);
+        const qint64 blocks = size / kSetupCopyBlock;
+        for (qint64 b = 0; b < blocks; ++b)
+            if (!copy(source, kSetupCopyBlock))
+                return false;
+        // The rest of the file, shorter than a block, in one piece.
+        const qint64 rest = size - blocks * kSetupCopyBlock;
+        if (rest > 0 && !copy(source, rest))
+            return false;
+    }
+    return true;
+}
+
+// Thrown out of the atomic writer's producer on Cancel: the output is then left as it was.
+struct CopyCancelled {};
 
 } // namespace
 
@@ -208,106 +293,29 @@ bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QS
 {
     checkSetupValues(v, carried);
     const setup::LayoutPlace place = setup::locateLayout(carried);
+    const SetupInputs in = readInputs(v);
+    const QByteArray image = patchedImage(v, carried, place, in, progress);
 
-    // The entry list, the picture and the icon are read before the output exists.
-    std::vector<setup::TInstalacion> entries;
-    qint64 total = 0;
-    for (const SetupRow& row : v.rows) {
-        const qint64 size = distribution::fileLength(row.source);
-        entries.push_back(setup::makeEntry(bytesOf(row.target), size));
-        total += size;
-    }
-    const QByteArray index = setup::encodePackageIndex(entries);
-    const bool withPicture = distribution::namesFile(v.picture);
-    const bool withIcon = distribution::namesFile(v.icon);
-    // Both are checked as the builder checked them when they were chosen: a path typed into the
-    // picture field, or a file changed since, is refused with the same message.
-    const QByteArray picture = withPicture ? readStart(v.picture, setup::kPictureSize + 1) : QByteArray();
-    if (withPicture && !setup::isLayoutPicture(picture))
-        refuse(setupPictureMessage());
-    const QByteArray icon = withIcon ? readStart(v.icon, setup::kIconFileSize + 1) : QByteArray();
-    if (withIcon && !isSetupIcon(icon))
-        refuse(setupIconMessage());
-
-    QByteArray image = carried;
-    progress.processPending();
-    const std::vector<TextStep> steps = textSteps(v);
-    auto patchText = [&](const TextStep& s) {
-        progress.step(QLatin1String(s.text));
-        if (s.written)
-            setup::writeTextSlot(image, place, s.slot, s.value);
-    };
-    patchText(steps[0]);
-    progress.step(QStringLiteral("Escribiendo checks"));
-    setup::writeOption(image, place, Slot::AccesoEscritorio, v.desktop);
-    setup::writeOption(image, place, Slot::AccesoMenuInicio, v.startMenuEntry);
-    setup::writeOption(image, place, Slot::PreguntarEjecutar, v.askRun);
-    for (size_t i = 1; i < steps.size(); ++i)
-        patchText(steps[i]);
-    if (withPicture) {
-        progress.step(QStringLiteral("Escribiendo imagen"));
-        setup::writePicture(image, place, picture);
-    }
-    if (withIcon) {
-        progress.step(QStringLiteral("Escribiendo icono"));
-        setup::writeIcon(image, place, icon);
-    }
-    setup::stampPackagePosition(image, place);
-
+    if (const int error = platform::writeRefusal(outputPath))
+        throw platform::Error(platform::withSystemReason(
+            platform::formatMessage(QStringLiteral("Cannot create file \"%s\"."), outputPath), error), error);
     // The output is a temporary file beside the target until it is complete.
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw platform::Error(platform::formatMessage(QStringLiteral("Cannot create file \"%s\"."), outputPath)
-                              + QLatin1Char(' ') + file.errorString());
-    Output out(file, outputPath);
-    out.write(image);
-    progress.packageStarted();
-    out.write(index);
-    progress.copyStarted(total);
-
-    // The window is looked at before the first block and then whenever kSetupLookInterval has
-    // passed; the cancel request, which only such a look can set, is read before every block.
-    std::vector<char> chunk(size_t(kIoChunk + kSetupCopyBlock));
-    QElapsedTimer sinceLook;
-    const auto lookAndGoOn = [&] {
-        if (!sinceLook.isValid() || sinceLook.elapsed() >= kSetupLookInterval) {
-            progress.processPending();
-            sinceLook.start();
-        }
-        return !progress.cancelRequested();
-    };
-    for (size_t k = 0; k < entries.size(); ++k) {
-        const qint64 size = entries[k].Archivo.Tamanyo;
-        const QString& path = v.rows[qsizetype(k)].source;
-        progress.fileStarted(path, size);
-        Source source(path, chunk);
-        const qint64 blocks = size / kSetupCopyBlock;
-        for (qint64 b = 0; b < blocks; ++b) {
-            if (!lookAndGoOn())
-                return false;   // the temporary file goes with `file`
-            out.write(source.take(kSetupCopyBlock), kSetupCopyBlock);
-            progress.advanced(kSetupCopyBlock);
-        }
-        // The rest of the file, shorter than a block, in one piece.
-        const qint64 rest = size - blocks * kSetupCopyBlock;
-        if (rest > 0) {
-            if (!lookAndGoOn())
-                return false;
-            out.write(source.take(rest), rest);
-            progress.advanced(rest);
-        }
+    try {
+        platform::writeFileAtomically(
+            outputPath,
+            [&](const platform::ByteSink& sink) {
+                Output out(sink);
+                out.write(image);
+                progress.packageStarted();
+                out.write(in.index);
+                progress.copyStarted(in.total);
+                if (!copySources(out, v, in, progress))
+                    throw CopyCancelled();
+                out.flush();
+            },
+            QStringLiteral("Unable to write to %s"), platform::FileBits::Executable);
+    } catch (const CopyCancelled&) {
+        return false;
     }
-    out.flush();
-    if (!file.commit())
-        throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath)
-                              + QStringLiteral(": ") + file.errorString());
-    errno = 0;
-    if (!QFile::setPermissions(outputPath, withExecuteBits(QFile::permissions(outputPath))))
-        throw platform::Error(platform::withSystemReason(
-            platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath), errno ? errno : EIO));
-    // The rename that committed the file survives a power loss once its folder is synced.
-    if (const int error = platform::syncFolderOf(outputPath))
-        throw platform::Error(platform::withSystemReason(
-            platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath), error));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "tools/core/executable_kind.h"
 #include "platform/core/error.h"
+#include "platform/core/system_call.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,28 +116,11 @@ void reapLater(pid_t pid)
                               .arg(qt_error_string(error)));
 }
 
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
+using platform::Descriptor;
 
 // Moves a descriptor above the standard ones so that giving it to the child as 0, 1 or 2 never
 // lands on itself.
-void liftAboveStandard(Fd& fd)
+void liftAboveStandard(Descriptor& fd)
 {
     if (fd.get() > 2)
         return;
@@ -430,8 +414,8 @@ qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, Cons
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) < 0)
         systemError(errno);
-    Fd readEnd(ends[0]);
-    Fd writeEnd(ends[1]);
+    Descriptor readEnd(ends[0]);
+    Descriptor writeEnd(ends[1]);
     liftAboveStandard(readEnd);
     liftAboveStandard(writeEnd);
 #ifdef F_SETPIPE_SZ
