@@ -2,7 +2,8 @@
 // Whole-file writes that never truncate or half-write the old file: a temporary file in the
 // same folder, every write checked, then a rename over the target. The temporary file is made
 // unnamed (O_TMPFILE) and given its name only once it is complete, where the file system allows
-// it, so a kill part way leaves nothing behind; elsewhere it is a named file from the start.
+// it, so a kill part way leaves nothing behind; elsewhere it is a named file from the start (and
+// an unnamed file that the system gives no name is copied into one).
 //
 // Writability follows the permission bits as well as access rights: a file or folder without a
 // write bit for anyone counts as read-only even for root, so a read-only Config.ini is refused

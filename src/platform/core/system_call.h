@@ -57,7 +57,8 @@ namespace testing {
 // makes the call fail with that errno. An empty hook (the default) changes nothing.
 //
 // The atomic writer's names: "open" (the new file, and the folder for its sync), "fchmod",
-// "pwrite", "read" and "ftruncate" (a rewrite in place), "fsync", "linkat", "rename", "close".
+// "pwrite", "read" and "ftruncate" (a rewrite in place), "fsync", "linkat", "pread" (an unnamed
+// file copied into a named one), "rename", "close".
 // The installation's: "mkdirat", "openat" (a folder), "create" (a file; for an unnamed one
 // "tmpfile" follows), "pread" (the package, or an unnamed file copied into a named one), "write",
 // "sync_file_range", "fdatasync", "fsync", "syncfs", "linkat", "renameat", "close".
