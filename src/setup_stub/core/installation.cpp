@@ -623,7 +623,8 @@ void Installation::flush()
     // The folders outside: the installation folder's new levels and the shortcuts' places.
     outerFolders_.removeDuplicates();
     for (const QString& path : outerFolders_) {
-        if (const int error = platform::syncFolder(nativeBytes(path)))
+        const Descriptor folder(::open(nativeBytes(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (const int error = folder.valid() ? platform::syncFolder(folder.get()) : errno)
             throw fileError(path, error);
     }
 }
