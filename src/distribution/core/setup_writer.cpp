@@ -9,10 +9,14 @@
 #include "shared/setup_layout.h"
 #include "shared/setup_package.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -149,45 +153,55 @@ private:
     qint64 pos_ = 0, end_ = 0;
 };
 
-// What the writer reads before the output exists: the entry list, the picture and the icon.
-struct SetupInputs {
+// The package's entries with the sources' sizes as they are now, and its encoded index.
+struct PackageSources {
     std::vector<setup::TInstalacion> entries;
-    qint64 total = 0;
     QByteArray index;
-    QByteArray picture;   // empty when none is written
+    qint64 total = 0;
+};
+
+PackageSources measureSources(const SetupValues& v)
+{
+    PackageSources p;
+    for (const SetupRow& row : v.rows) {
+        const qint64 size = distribution::fileLength(row.source);
+        p.entries.push_back(setup::makeEntry(bytesOf(row.target), size));
+        p.total += size;
+    }
+    p.index = setup::encodePackageIndex(p.entries);
+    return p;
+}
+
+// The picture's and the icon's bytes, empty when the setup program keeps its own.
+struct SetupMedia {
+    QByteArray picture;
     QByteArray icon;
 };
 
-SetupInputs readInputs(const SetupValues& v)
+// Both are checked as the builder checked them when they were chosen: a path typed into the
+// picture field, or a file changed since, is refused with the same message.
+SetupMedia readMedia(const SetupValues& v)
 {
-    SetupInputs in;
-    for (const SetupRow& row : v.rows) {
-        const qint64 size = distribution::fileLength(row.source);
-        in.entries.push_back(setup::makeEntry(bytesOf(row.target), size));
-        in.total += size;
-    }
-    in.index = setup::encodePackageIndex(in.entries);
-    // Both are checked as the builder checked them when they were chosen: a path typed into the
-    // picture field, or a file changed since, is refused with the same message.
+    SetupMedia m;
     if (distribution::namesFile(v.picture)) {
-        in.picture = readStart(v.picture, setup::kPictureSize + 1);
-        if (!setup::isLayoutPicture(in.picture))
+        m.picture = readStart(v.picture, setup::kPictureSize + 1);
+        if (!setup::isLayoutPicture(m.picture))
             refuse(setupPictureMessage());
     }
     if (distribution::namesFile(v.icon)) {
-        in.icon = readStart(v.icon, setup::kIconFileSize + 1);
-        if (!isSetupIcon(in.icon))
+        m.icon = readStart(v.icon, setup::kIconFileSize + 1);
+        if (!isSetupIcon(m.icon))
             refuse(setupIconMessage());
     }
-    return in;
+    return m;
 }
 
-// The carried image with the slots, options, picture and icon patched, each step shown.
+// The carried image with the slots, the picture and the icon patched in the writer's order,
+// each step shown, and the package's position stamped.
 QByteArray patchedImage(const SetupValues& v, const QByteArray& carried, const setup::LayoutPlace& place,
-                        const SetupInputs& in, SetupProgress& progress)
+                        const SetupMedia& media, SetupProgress& progress)
 {
     QByteArray image = carried;
-    progress.processPending();
     const std::vector<TextStep> steps = textSteps(v);
     auto patchText = [&](const TextStep& s) {
         progress.step(QLatin1String(s.text));
@@ -201,22 +215,23 @@ QByteArray patchedImage(const SetupValues& v, const QByteArray& carried, const s
     setup::writeOption(image, place, Slot::PreguntarEjecutar, v.askRun);
     for (size_t i = 1; i < steps.size(); ++i)
         patchText(steps[i]);
-    if (!in.picture.isEmpty()) {
+    if (!media.picture.isEmpty()) {
         progress.step(QStringLiteral("Escribiendo imagen"));
-        setup::writePicture(image, place, in.picture);
+        setup::writePicture(image, place, media.picture);
     }
-    if (!in.icon.isEmpty()) {
+    if (!media.icon.isEmpty()) {
         progress.step(QStringLiteral("Escribiendo icono"));
-        setup::writeIcon(image, place, in.icon);
+        setup::writeIcon(image, place, media.icon);
     }
     setup::stampPackagePosition(image, place);
     return image;
 }
 
-// Copies the sources into the output in the copy's blocks; false when Cancel was pressed. The
-// window is looked at before the first block and then whenever kSetupLookInterval has passed;
-// the cancel request, which only such a look can set, is read before every block.
-bool copySources(Output& out, const SetupValues& v, const SetupInputs& in, SetupProgress& progress)
+// Copies every source's measured bytes in blocks; false when Cancel was pressed. The window is
+// looked at before the first block and then whenever kSetupLookInterval has passed; the cancel
+// request, which only such a look can set, is read before every block.
+bool copySources(const SetupValues& v, const std::vector<setup::TInstalacion>& entries, Output& out,
+                 SetupProgress& progress)
 {
     std::vector<char> chunk(size_t(kIoChunk + kSetupCopyBlock));
     QElapsedTimer sinceLook;
@@ -227,26 +242,26 @@ bool copySources(Output& out, const SetupValues& v, const SetupInputs& in, Setup
         }
         return !progress.cancelRequested();
     };
-    const auto copy = [&](Source& source, qint64 n) {
-        if (!lookAndGoOn())
-            return false;
-        out.write(source.take(n), n);
-        progress.advanced(n);
-        return true;
-    };
-    for (size_t k = 0; k < in.entries.size(); ++k) {
-        const qint64 size = in.entries[k].Archivo.Tamanyo;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const qint64 size = entries[k].Archivo.Tamanyo;
         const QString& path = v.rows[qsizetype(k)].source;
         progress.fileStarted(path, size);
         Source source(path, chunk);
         const qint64 blocks = size / kSetupCopyBlock;
-        for (qint64 b = 0; b < blocks; ++b)
-            if (!copy(source, kSetupCopyBlock))
+        for (qint64 b = 0; b < blocks; ++b) {
+            if (!lookAndGoOn())
                 return false;
+            out.write(source.take(kSetupCopyBlock), kSetupCopyBlock);
+            progress.advanced(kSetupCopyBlock);
+        }
         // The rest of the file, shorter than a block, in one piece.
         const qint64 rest = size - blocks * kSetupCopyBlock;
-        if (rest > 0 && !copy(source, rest))
-            return false;
+        if (rest > 0) {
+            if (!lookAndGoOn())
+                return false;
+            out.write(source.take(rest), rest);
+            progress.advanced(rest);
+        }
     }
     return true;
 }
@@ -288,13 +303,40 @@ void checkSetupValues(const SetupValues& v, const QByteArray& image)
         refuse(QStringLiteral("%1 no vale para el instalador: %2").arg(fieldOf(why->slot), why->why));
 }
 
+std::optional<QString> outputAmongSources(const SetupValues& v, const QString& outputPath)
+{
+    const QString output = QDir::cleanPath(QFileInfo(outputPath).absoluteFilePath());
+    struct stat out {};
+    const bool outputExists = ::stat(QFile::encodeName(outputPath).constData(), &out) == 0;
+    for (const SetupRow& row : v.rows) {
+        const QString source = QDir::cleanPath(QFileInfo(row.source).absoluteFilePath());
+        struct stat in {};
+        const bool samePath = source == output;
+        if (!samePath && !(outputExists && ::stat(QFile::encodeName(row.source).constData(), &in) == 0
+                           && in.st_dev == out.st_dev && in.st_ino == out.st_ino))
+            continue;
+        QString text = QStringLiteral("No se puede escribir el programa de instalacion sobre \"%1\": es uno de "
+                                      "los archivos que instala")
+                           .arg(outputPath);
+        if (!samePath)
+            text += QStringLiteral(" (\"%1\")").arg(row.source);
+        return text;
+    }
+    return std::nullopt;
+}
+
 bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QString& outputPath,
                        SetupProgress& progress)
 {
     checkSetupValues(v, carried);
+    if (const auto why = outputAmongSources(v, outputPath))
+        refuse(*why);
     const setup::LayoutPlace place = setup::locateLayout(carried);
-    const SetupInputs in = readInputs(v);
-    const QByteArray image = patchedImage(v, carried, place, in, progress);
+    // The entry list, the picture and the icon are read before the output exists.
+    const PackageSources sources = measureSources(v);
+    const SetupMedia media = readMedia(v);
+    progress.processPending();
+    const QByteArray image = patchedImage(v, carried, place, media, progress);
 
     if (const int error = platform::writeRefusal(outputPath))
         throw platform::Error(platform::withSystemReason(
@@ -307,9 +349,9 @@ bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QS
                 Output out(sink);
                 out.write(image);
                 progress.packageStarted();
-                out.write(in.index);
-                progress.copyStarted(in.total);
-                if (!copySources(out, v, in, progress))
+                out.write(sources.index);
+                progress.copyStarted(sources.total);
+                if (!copySources(v, sources.entries, out, progress))
                     throw CopyCancelled();
                 out.flush();
             },
