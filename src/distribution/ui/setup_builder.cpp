@@ -180,7 +180,6 @@ TFCrear_Instalacion::TFCrear_Instalacion(QWidget* parent) : DeferredDialog(paren
 {
     Q_INIT_RESOURCE(distribution);
     setObjectName(QStringLiteral("FCrear_Instalacion"));
-    FCrear_Instalacion = this;
     setUpToolWindow(this, QStringLiteral("Create Setup.exe "), scaleX(361), scaleY(383));
 }
 
