@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -334,12 +335,17 @@ bool takeEnd(Child& child)
     return true;
 }
 
-// After the program's end: what is waiting in the pipe, for at most kDrainMs. A helper that it
-// started and that keeps the pipe open is not waited for.
+// After the program's end. All that it wrote is waiting in the pipe now (at most the pipe's
+// capacity): that is read whole, however long feeding it takes. What a helper that it started
+// adds later is read only until kDrainMs have passed; the helper is not waited for.
 void drainAfterEnd(int readFd, OutputSplitter& splitter, char* buf)
 {
+    int waiting = 0;
+    if (::ioctl(readFd, FIONREAD, &waiting) < 0)
+        waiting = 0;
+    long owed = waiting;
     const auto until = Clock::now() + std::chrono::milliseconds(kDrainMs);
-    while (Clock::now() < until) {
+    while (owed > 0 || Clock::now() < until) {
         pollfd p{readFd, POLLIN, 0};
         const int r = ::poll(&p, 1, 0);
         if (r < 0 && errno == EINTR)
@@ -351,6 +357,7 @@ void drainAfterEnd(int readFd, OutputSplitter& splitter, char* buf)
             continue;
         if (n <= 0)
             return;
+        owed -= n;
         splitter.feed(buf, n);
     }
 }
