@@ -16,7 +16,7 @@ TEST(FileLength, MeasuresOrRaisesTheInputOutputError)
         {dir.file("missing.ico"), "File not found"},
         {QString(), "File not found"},
         {dir.file("a.ico/inside"), "Path not found"},
-        {dir.path(), "File access denied: is not a regular file"},
+        {dir.path(), "File access denied: Not a regular file"},
     };
     for (const auto& c : cases) {
         try {

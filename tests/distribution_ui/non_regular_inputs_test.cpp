@@ -1,6 +1,6 @@
 // The setup builder and the icon patcher given files that are no regular files: a FIFO that no
 // one writes, /dev/zero, a folder and a unix socket. Each command returns at once with its
-// refusal followed by the reason "is not a regular file", and nothing changes.
+// refusal followed by the reason "Not a regular file", and nothing changes.
 #include "builder_fixture.h"
 
 #include "distribution/ui/cambiar_icono.h"
@@ -22,7 +22,7 @@ namespace {
 
 using namespace testsupport;
 
-const QString kNotRegular = QStringLiteral("is not a regular file");
+const QString kNotRegular = QStringLiteral("Not a regular file");
 QString openRefusal(const QString& path) { return "Cannot open file \"" + path + "\". " + kNotRegular; }
 QString inputOutputRefusal(const QString&) { return "File access denied: " + kNotRegular; }
 

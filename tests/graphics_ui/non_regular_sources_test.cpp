@@ -1,7 +1,7 @@
 // The graphics windows meet files that are no regular files: a FIFO that no one writes, /dev/zero,
 // a folder and a unix socket, put in place of a file the tree shows, of the file listed or shown,
 // or chosen as the FPG creator's palette source. Each command returns at once and shows its
-// refusal with the reason "is not a regular file"; a folder in a file's place is left alone where
+// refusal with the reason "Not a regular file"; a folder in a file's place is left alone where
 // the window takes folders as folders.
 #include "graphics/ui/nuevo_fpg.h"
 #include "support/deadline.h"
@@ -24,7 +24,7 @@ namespace {
 
 using namespace testsupport;
 
-QString refusal(const QString& path) { return "Cannot open file \"" + path + "\". is not a regular file"; }
+QString refusal(const QString& path) { return "Cannot open file \"" + path + "\". Not a regular file"; }
 
 class NonRegularSources : public GraphicsWindowsTest {
 protected:
@@ -75,7 +75,7 @@ TEST_F(NonRegularSources, TreeDoubleClicksOnAFileReplacedByOne)
     const Case cases[] = {
         {"FPG listing", [] { return FUtil_Fpg->Ficheros; }, threeMapFpg(true),
          [](const QString&) {
-             return QStringList{"archivo corrupto", "El archivo seleccionado no es un archivo fpg valido: is not a regular file"};
+             return QStringList{"archivo corrupto", "El archivo seleccionado no es un archivo fpg valido: Not a regular file"};
          }},
         {"MAP preview", [] { return FUtil_Map->Ficheros; }, map8(2, 2),
          [](const QString& p) { return QStringList{refusal(p)}; }},

@@ -502,6 +502,11 @@ TEST_F(MainWindowTest, SavedFileKeepsItsLineEnds)
     main->activeEditor()->Codigo->append(QStringLiteral("\r\nc"));
     main->Guardar->trigger();
     EXPECT_EQ(readFile(crlf), QByteArray("a\r\nb\r\nc\r\n"));
+    // A line end alone is one empty line, kept.
+    const QString lone = source(QStringLiteral("lone.prg"), "\n");
+    main->AbrirArchivo(lone);
+    main->Guardar->trigger();
+    EXPECT_EQ(readFile(lone), QByteArray("\n"));
 }
 
 TEST_F(MainWindowTest, MenuShortcutsWinOverTheEditor)

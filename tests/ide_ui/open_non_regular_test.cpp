@@ -26,7 +26,7 @@ TEST_F(MainWindowTest, OpeningANonRegularFileIsRefusedWithItsReason)
         }
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].text.toStdString(),
-                  ("Cannot open file \"" + path + "\". is not a regular file").toStdString());
+                  ("Cannot open file \"" + path + "\". Not a regular file").toStdString());
         EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
         EXPECT_TRUE(main->editors().isEmpty());
         EXPECT_EQ(main->Num_Recientes, 0);

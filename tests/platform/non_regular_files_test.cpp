@@ -1,6 +1,6 @@
 // Every reader of a file that the user names meets a FIFO that no one writes, /dev/zero, a folder
 // and a unix socket: each returns at once and refuses it with its own message for a file it cannot
-// open followed by the reason "is not a regular file".
+// open followed by the reason "Not a regular file".
 #include "distribution/core/file_length.h"
 #include "distribution/core/setup_writer.h"
 #include "graphics/core/fpg_edit.h"
@@ -33,7 +33,7 @@ namespace {
 
 using namespace testsupport;
 
-const QString kNotRegular = QStringLiteral("is not a regular file");
+const QString kNotRegular = QStringLiteral("Not a regular file");
 
 QString graphicsRefusal(const QString& path) { return "Cannot open file \"" + path + "\". " + kNotRegular; }
 QString inputOutputRefusal(const QString&) { return "File access denied: " + kNotRegular; }

@@ -15,7 +15,7 @@ qint64 fileLength(const QString& path);
 bool namesFile(const QString& path);
 
 // The input-output error text of an errno value ("File not found", "File access denied", ...);
-// for a path that names no regular file "File access denied: is not a regular file".
+// for a path that names no regular file "File access denied: Not a regular file".
 QString inputOutputError(int error);
 
 } // namespace distribution

@@ -64,7 +64,7 @@ QString mapTooLargeMessage(int width, int height);
 // "f16" and "pal" files are refused. The colours are read from offset 48 for tipo "map", 8 for
 // "fpg" and 0 otherwise; colours beyond the end of the data repeat the last one read (black
 // before any). A path that names no regular file (a folder, a FIFO, a device) is refused with
-// platform::Error "Cannot open file \"%s\". is not a regular file".
+// platform::Error "Cannot open file \"%s\". Not a regular file".
 std::optional<std::array<std::uint8_t, kPaletteColoursSize>> readPaletteColours(const QString& path,
                                                                               const QString& tipo);
 // The same read from an open device.

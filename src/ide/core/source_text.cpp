@@ -2,13 +2,19 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/core/regular_file.h"
 
+#include <QFile>
 #include <QList>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 SourceText decodeSource(QByteArray raw)
 {
     SourceText out;
     out.crlf = raw.contains('\r');
+    out.oneEmptyLine = raw == "\r\n" || raw == "\n" || raw == "\r";
     if (raw.endsWith("\r\n"))
         raw.chop(2);
     else if (raw.endsWith('\n') || raw.endsWith('\r'))
@@ -52,11 +58,14 @@ QByteArray encodeLines(const QByteArray& utf8, platform::TextEncoding encoding)
 
 } // namespace
 
-QByteArray encodeSource(const QByteArray& utf8, bool crlf, platform::TextEncoding encoding)
+QByteArray encodeSource(const QByteArray& utf8, bool crlf, platform::TextEncoding encoding,
+                        bool oneEmptyLine)
 {
     const QByteArray text = encodeLines(utf8, encoding);
     const char* eol = crlf ? "\r\n" : "\n";
     const qsizetype eolLen = crlf ? 2 : 1;
+    if (text.isEmpty())
+        return oneEmptyLine ? QByteArray(eol, eolLen) : QByteArray();
     QByteArray out;
     out.reserve(text.size() + text.size() / 16 + 2);
     const char* p = text.constData();
@@ -78,16 +87,61 @@ QByteArray encodeSource(const QByteArray& utf8, bool crlf, platform::TextEncodin
     return out;
 }
 
-SourceText readSourceFile(const QString& path)
+namespace {
+
+const QString kOpenError = QStringLiteral("Cannot open file \"%s\".");
+
+platform::Error tooLarge(const QString& path)
 {
-    return decodeSource(platform::readWholeFile(path, QStringLiteral("Cannot open file \"%s\".")));
+    return platform::openFailure(path, EFBIG, kOpenError);
 }
 
-void writeSourceFile(const QString& path, const QByteArray& utf8, bool crlf,
-                     platform::TextEncoding encoding)
+bool isUtf16(const QByteArray& raw)
 {
-    platform::writeFileAtomically(path, encodeSource(utf8, crlf, encoding),
+    return raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF");
+}
+
+} // namespace
+
+SourceText readSourceFile(const QString& path)
+{
+    QFile file;
+    platform::openRegularFileOrThrow(file, path, kOpenError);
+    struct stat st {};
+    if (::fstat(file.handle(), &st) != 0)
+        throw platform::openFailure(path, errno, kOpenError);
+    if (!sourceSizeFits(st.st_size))
+        throw tooLarge(path);
+    errno = 0;
+    QByteArray raw = file.readAll();
+    if (file.error() != QFile::NoError)
+        throw platform::openFailure(path, errno ? errno : EIO, kOpenError);
+    if (isUtf16(raw))
+        throw platform::Error(platform::formatMessage(kOpenError, path)
+                              + QStringLiteral(" It is UTF-16 text, which the editor does not read; "
+                                               "save it as UTF-8 to open it"));
+    SourceText out = decodeSource(std::move(raw));
+    // Windows-1252 text grows when it becomes UTF-8.
+    if (!sourceSizeFits(out.utf8.size()))
+        throw tooLarge(path);
+    out.disk = platform::fileStateOf(st);
+    return out;
+}
+
+std::optional<platform::FileState> writeSourceFile(const QString& path, const QByteArray& utf8,
+                                                   bool crlf, platform::TextEncoding encoding,
+                                                   bool oneEmptyLine)
+{
+    platform::writeFileAtomically(path, encodeSource(utf8, crlf, encoding, oneEmptyLine),
                                   QStringLiteral("Cannot create file \"%s\"."));
+    return platform::fileStateOf(path);
+}
+
+QString changedOnDiskQuestion(const QString& path)
+{
+    return QStringLiteral("El archivo ") + path
+        + QStringLiteral(" ha cambiado en el disco desde que se abrio o se guardo. "
+                         "Guardar de todos modos?");
 }
 
 bool captionIsNamed(const QString& caption) { return caption.startsWith(QLatin1Char('/')); }

@@ -350,90 +350,114 @@ bool THija::handleEditorKey(QKeyEvent* ev)
     const Qt::KeyboardModifiers mods = ev->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier
                                                           | Qt::AltModifier | Qt::MetaModifier);
     const int key = ev->key();
-    // The editor's own undo and redo keys take the window's steps too.
-    if (QsciCommand* cmd = Codigo->standardCommands()->boundTo(key | int(mods))) {
-        if (cmd->command() == QsciCommand::Undo) {
-            undoStep();
-            return true;
-        }
-        if (cmd->command() == QsciCommand::Redo) {
-            redoStep();
-            return true;
-        }
-    }
+    if (undoRedoKey(key | int(mods)))
+        return true;
     if (mods == Qt::NoModifier && key == Qt::Key_Tab && !Codigo->hasSelectedText()) {
         smartTab();
         return true;
     }
     if (mods == Qt::ControlModifier && key >= Qt::Key_0 && key <= Qt::Key_9) {
-        const int n = key - Qt::Key_0;
-        // Each bookmark keeps its marker handle in a property of the editor.
-        const QVariant handle = Codigo->property(QByteArray("bookmark") + QByteArray::number(n));
-        if (handle.isValid()) {
-            const int l = bookmarkLine(n);
-            if (l >= 0) {
-                Codigo->setCursorPosition(l, 0);
-                Codigo->ensureLineVisible(l);
-            }
-        }
+        goToBookmark(key - Qt::Key_0);
         return true;
     }
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        const int digit = shiftedDigit(key);
-        if (digit >= 0) {
-            int line, index;
-            Codigo->getCursorPosition(&line, &index);
-            // Set on the line that holds it, the bookmark is cleared; elsewhere it moves there.
-            const bool clear = bookmarkLine(digit) == line;
-            const QByteArray name = QByteArray("bookmark") + QByteArray::number(digit);
-            const QVariant old = Codigo->property(name);
-            if (old.isValid())
-                Codigo->markerDeleteHandle(old.toInt());
-            Codigo->setProperty(name, clear ? QVariant() : QVariant(Codigo->markerAdd(line, kFirstBookmarkMarker + digit)));
+        if (const int digit = shiftedDigit(key); digit >= 0) {
+            toggleBookmark(digit);
             return true;
         }
-        switch (key) {
-        case Qt::Key_N:
-            Codigo->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_STREAM);
-            return true;
-        case Qt::Key_C:
-            Codigo->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_RECTANGLE);
-            return true;
-        case Qt::Key_L:
-            Codigo->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_LINES);
-            return true;
-        case Qt::Key_I:
-        case Qt::Key_U: {
-            int l1, i1, l2, i2;
-            if (Codigo->hasSelectedText()) {
-                Codigo->getSelection(&l1, &i1, &l2, &i2);
-                if (i2 == 0 && l2 > l1)
-                    --l2;
-            } else {
-                Codigo->getCursorPosition(&l1, &i1);
-                l2 = l1;
-            }
-            Codigo->beginUndoAction();
-            for (int l = l1; l <= l2; ++l) {
-                if (key == Qt::Key_I)
-                    Codigo->indent(l);
-                else
-                    Codigo->unindent(l);
-            }
-            Codigo->endUndoAction();
-            return true;
-        }
-        case Qt::Key_B: {
-            const long match = matchingBracketAtCaret();
-            if (match >= 0)
-                Codigo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, match);
-            return true;
-        }
-        default:
-            break;
-        }
+        return controlShiftKey(key);
     }
     return false;
+}
+
+bool THija::undoRedoKey(int keyWithModifiers)
+{
+    // The editor's own undo and redo keys take the window's steps too.
+    QsciCommand* cmd = Codigo->standardCommands()->boundTo(keyWithModifiers);
+    if (!cmd)
+        return false;
+    if (cmd->command() == QsciCommand::Undo) {
+        undoStep();
+        return true;
+    }
+    if (cmd->command() == QsciCommand::Redo) {
+        redoStep();
+        return true;
+    }
+    return false;
+}
+
+void THija::goToBookmark(int n)
+{
+    // Each bookmark keeps its marker handle in a property of the editor.
+    if (!Codigo->property(QByteArray("bookmark") + QByteArray::number(n)).isValid())
+        return;
+    const int l = bookmarkLine(n);
+    if (l >= 0) {
+        Codigo->setCursorPosition(l, 0);
+        Codigo->ensureLineVisible(l);
+    }
+}
+
+void THija::toggleBookmark(int n)
+{
+    int line, index;
+    Codigo->getCursorPosition(&line, &index);
+    // Set on the line that holds it, the bookmark is cleared; elsewhere it moves there.
+    const bool clear = bookmarkLine(n) == line;
+    const QByteArray name = QByteArray("bookmark") + QByteArray::number(n);
+    const QVariant old = Codigo->property(name);
+    if (old.isValid())
+        Codigo->markerDeleteHandle(old.toInt());
+    Codigo->setProperty(name, clear ? QVariant() : QVariant(Codigo->markerAdd(line, kFirstBookmarkMarker + n)));
+}
+
+bool THija::controlShiftKey(int key)
+{
+    switch (key) {
+    case Qt::Key_N:
+        Codigo->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_STREAM);
+        return true;
+    case Qt::Key_C:
+        Codigo->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_RECTANGLE);
+        return true;
+    case Qt::Key_L:
+        Codigo->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_LINES);
+        return true;
+    case Qt::Key_I:
+    case Qt::Key_U:
+        indentBlock(key == Qt::Key_I);
+        return true;
+    case Qt::Key_B: {
+        const long match = matchingBracketAtCaret();
+        if (match >= 0)
+            Codigo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, match);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void THija::indentBlock(bool indent)
+{
+    int l1, i1, l2, i2;
+    if (Codigo->hasSelectedText()) {
+        Codigo->getSelection(&l1, &i1, &l2, &i2);
+        if (i2 == 0 && l2 > l1)
+            --l2;
+    } else {
+        Codigo->getCursorPosition(&l1, &i1);
+        l2 = l1;
+    }
+    Codigo->beginUndoAction();
+    for (int l = l1; l <= l2; ++l) {
+        if (indent)
+            Codigo->indent(l);
+        else
+            Codigo->unindent(l);
+    }
+    Codigo->endUndoAction();
 }
 
 int THija::bookmarkLine(int n) const
@@ -503,6 +527,9 @@ void THija::loadFile(const QString& path)
     crlf_ = src.crlf;
     encoding_ = src.encoding;
     encodingChosen_ = true;
+    oneEmptyLine_ = src.oneEmptyLine;
+    diskPath_ = path;
+    diskState_ = src.disk;
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE,
                           crlf_ ? QsciScintillaBase::SC_EOL_CRLF : QsciScintillaBase::SC_EOL_LF);
     // The loaded text is not an undoable edit: collecting it would copy the whole file again.
@@ -543,6 +570,7 @@ void THija::setNewText(const QString& text)
 {
     crlf_ = true;
     encodingChosen_ = false;
+    oneEmptyLine_ = false;
     Codigo->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_CRLF);
     // A final line end adds no empty line, as in a file read from disk.
     QString body = text;
@@ -577,10 +605,23 @@ void THija::saveToFile(const QString& path, bool newFile)
     // Windows-1252 unless the text needs UTF-8.
     if (!encodingChosen_ || (newFile && enc == platform::TextEncoding::Windows1252))
         enc = platform::encodingForNewText(QString::fromUtf8(utf8));
-    writeSourceFile(path, utf8, crlf_, enc);
+    diskState_ = writeSourceFile(path, utf8, crlf_, enc, oneEmptyLine_);
+    diskPath_ = path;
     encoding_ = enc;
     encodingChosen_ = true;
     setModified(false);
+}
+
+bool THija::saveOwnFile()
+{
+    const QString path = caption();
+    if (path == diskPath_ && platform::changedSince(diskState_, platform::fileStateOf(path))
+        && platform::messageBox(changedOnDiskQuestion(path), platform::PromptIcon::Question,
+                                platform::ButtonYes | platform::ButtonNo)
+               != platform::ButtonYes)
+        return false;
+    saveToFile(path);
+    return true;
 }
 
 bool THija::isModified() const { return Codigo->isModified(); }
@@ -605,19 +646,19 @@ bool THija::FormCloseQuery()
         return true;
     if (answer != platform::ButtonYes)
         return false;
-    QString target = caption();
-    if (!captionIsNamed(target)) {
-        if (!owner_)
-            return false;
-        owner_->DGuardarFileName.clear();
-        const auto chosen = owner_->askSavePath();
-        // A cancelled save dialog keeps the window open.
-        if (!chosen)
-            return false;
-        target = *chosen;
+    // A failed write, or a No to overwriting a file changed on disk, keeps the window open.
+    if (captionIsNamed(caption())) {
+        bool saved = false;
+        return platform::guardedCall([&] { saved = saveOwnFile(); }) && saved;
     }
-    // A failed write keeps the window open.
-    return platform::guardedCall([&] { saveToFile(target); });
+    if (!owner_)
+        return false;
+    owner_->DGuardarFileName.clear();
+    const auto chosen = owner_->askSavePath();
+    // A cancelled save dialog keeps the window open.
+    if (!chosen)
+        return false;
+    return platform::guardedCall([&] { saveToFile(*chosen); });
 }
 
 void THija::closeEvent(QCloseEvent* event)

@@ -1,10 +1,12 @@
 #pragma once
 // An editor window: MDI child of the main window holding one editor control for one file.
+#include "platform/core/file_state.h"
 #include "platform/core/text_codec.h"
 
 #include <QMdiSubWindow>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QsciScintilla;
@@ -33,6 +35,10 @@ public:
     // newFile: the path is not the window's own file (Save as), so the new-file encoding rule
     // applies when the text does not fit the encoding read.
     void saveToFile(const QString& path, bool newFile = false);
+    // Save to the window's own file (its caption). When another program changed or replaced the
+    // file since this window read or wrote it, the user is asked first; false when the answer
+    // was No (nothing written, modified mark kept). Throws as saveToFile does.
+    bool saveOwnFile();
     // Text for a file begun with New (written with CR LF).
     void setNewText(const QString& text);
 
@@ -65,6 +71,12 @@ protected:
 
 private:
     bool handleEditorKey(QKeyEvent* event);
+    // The parts of handleEditorKey: undo and redo, bookmarks, the Ctrl+Shift commands.
+    bool undoRedoKey(int keyWithModifiers);
+    void goToBookmark(int n);
+    void toggleBookmark(int n);
+    bool controlShiftKey(int key);
+    void indentBlock(bool indent);
     void smartTab();
     void updateGutterWidth();
     void trimLine(int line);
@@ -80,6 +92,10 @@ private:
     bool crlf_ = true;
     platform::TextEncoding encoding_ = platform::TextEncoding::Windows1252;
     bool encodingChosen_ = false;
+    bool oneEmptyLine_ = false;
+    // The file this window last read or wrote, as it was then.
+    QString diskPath_;
+    std::optional<platform::FileState> diskState_;
     int lastCaretLine_ = 0;
     int editedLine_ = -1;
     bool editedSinceMove_ = false;

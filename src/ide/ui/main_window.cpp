@@ -621,7 +621,7 @@ void TFMain::GuardarClick()
     if (!h)
         return;
     if (captionIsNamed(h->caption()))
-        h->saveToFile(h->caption());
+        h->saveOwnFile();
     else
         Guardar_comoClick();
 }
@@ -648,7 +648,7 @@ void TFMain::Guardar_todoClick()
     for (THija* h : editors()) {
         try {
             if (captionIsNamed(h->caption())) {
-                h->saveToFile(h->caption());
+                h->saveOwnFile();
                 continue;
             }
             const auto chosen = askSavePath();

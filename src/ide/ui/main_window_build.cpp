@@ -176,7 +176,9 @@ void TFMain::CompilarYEjecutar(bool Ejecutar_Despues)
         return;
     }
     if (FConfig->Guardar_Antes->isChecked()) {
-        editor->saveToFile(source);
+        // A No to overwriting a file changed on disk stops the command, as a cancelled save.
+        if (!editor->saveOwnFile())
+            return;
         Log_TQC->addItem(savingLogLine(source));
     }
     const ToolRunMark running;

@@ -32,7 +32,7 @@ QString withSystemReason(const QString& text, int error)
 QString systemReason(int error)
 {
     if (error == kNotRegularFile)
-        return QStringLiteral("is not a regular file");
+        return QStringLiteral("Not a regular file");
     return qt_error_string(error);
 }
 

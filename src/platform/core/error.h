@@ -19,7 +19,7 @@ private:
 };
 
 // Stands for an errno value where a file was to be read and the path names something else (a
-// folder, a FIFO, a device, a socket): its reason is "is not a regular file".
+// folder, a FIFO, a device, a socket): its reason is "Not a regular file".
 inline constexpr int kNotRegularFile = 0x10000;
 
 // "Unable to write to %s" and its kin: printf-like replacement of the first %s.

@@ -1,7 +1,7 @@
 #pragma once
 // Opening a file that the user named, for reading: never blocks (a FIFO that no one writes, a
 // terminal, a device) and refuses whatever is not a regular file (a folder, a FIFO, a device, a
-// socket) with the reason "is not a regular file".
+// socket) with the reason "Not a regular file".
 #include "platform/core/error.h"
 
 #include <QIODevice>
@@ -23,7 +23,7 @@ int openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode flags 
 
 // The error for a file that could not be opened:
 // Error(withSystemReason(formatMessage(errorPattern, path), error), error), so
-// "Cannot open file "/x/a.map". is not a regular file".
+// "Cannot open file "/x/a.map". Not a regular file".
 Error openFailure(const QString& path, int error,
                   const QString& errorPattern = QStringLiteral("Cannot open file \"%s\"."));
 
@@ -31,7 +31,7 @@ Error openFailure(const QString& path, int error,
 // opened simply gives nothing, a path that names no regular file is refused all the same.
 void refuseNotRegular(const QString& path, int error);
 
-// text followed by the reason "is not a regular file" when error is kNotRegularFile; text alone
+// text followed by the reason "Not a regular file" when error is kNotRegularFile; text alone
 // for other errors (places whose messages carry no system reason).
 QString withNotRegularReason(const QString& text, int error);
 
