@@ -41,6 +41,26 @@ SynWordIndex::Slot slotOf(std::uint64_t h0, std::uint64_t h1, std::uint8_t kind)
     return slot;
 }
 
+using KindedWord = std::pair<const std::string*, std::uint8_t>;
+
+// The words of the lists that an identifier can match, in byte order, each once with the kind of
+// the first list that has it.
+std::vector<KindedWord> wordsOfLists(const TSynWordList& keys, const TSynWordList& consts, const TSynWordList& data,
+                                     const TSynWordList& funcs)
+{
+    const std::pair<const TSynWordList*, std::uint8_t> lists[] = {
+        {&keys, tkKey}, {&consts, tkConstPreDef}, {&data, tkDatPreDef}, {&funcs, tkPreDefFunc}};
+    std::vector<KindedWord> words;
+    for (const auto& [list, kind] : lists)
+        for (const std::string& w : *list)
+            if (canMatchIdentifier(w))
+                words.push_back({&w, kind});
+    std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    words.erase(std::unique(words.begin(), words.end(), [](const auto& a, const auto& b) { return *a.first == *b.first; }),
+                words.end());
+    return words;
+}
+
 } // namespace
 
 // Puts the word in one of its slots, moving others to their other slot; false when the moves
@@ -65,18 +85,7 @@ void SynWordIndex::rebuild(const TSynWordList& keys, const TSynWordList& consts,
 {
     versions_ = {keys.version(), consts.version(), data.version(), funcs.version()};
     built_ = true;
-    const std::pair<const TSynWordList*, std::uint8_t> lists[] = {
-        {&keys, tkKey}, {&consts, tkConstPreDef}, {&data, tkDatPreDef}, {&funcs, tkPreDefFunc}};
-    // Each word once, with the kind of the first list that has it.
-    std::vector<std::pair<const std::string*, std::uint8_t>> words;
-    for (const auto& [list, kind] : lists)
-        for (const std::string& w : *list)
-            if (canMatchIdentifier(w))
-                words.push_back({&w, kind});
-    std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
-    words.erase(std::unique(words.begin(), words.end(), [](const auto& a, const auto& b) { return *a.first == *b.first; }),
-                words.end());
-
+    const std::vector<KindedWord> words = wordsOfLists(keys, consts, data, funcs);
     longWords_.clear();
     std::size_t shortWords = 0;
     for (const auto& [w, kind] : words) {
