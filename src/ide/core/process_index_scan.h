@@ -110,10 +110,6 @@ inline std::string_view declarationEntry(const unsigned char* lineStart, const u
     return std::string_view(reinterpret_cast<const char*>(from), std::size_t(lineEnd - from));
 }
 
-} // namespace process_scan_detail
-
-namespace process_scan_detail {
-
 // The masks of the block at b; a block shorter than 66 bytes before end is read padded with NULs,
 // which are none of the bytes looked for.
 [[gnu::always_inline]] inline BlockMasks blockMasksAt(const unsigned char* b, const unsigned char* end)
