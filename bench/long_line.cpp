@@ -12,6 +12,9 @@
 //   long_line_relayout_ms, long_line_restyle_ms: what one edit at the line's end costs inside the
 //                            editor control (its layout of the whole line, the lexer's styling of
 //                            it), the floor under long_line_key_vs_lines.
+//   long_line_key_vs_floor:  long_line_key_ms over the sum of those two. Goal: at most 1.3.
+//   long_line_10mb_relayout_vs_1mb: one relayout of a line 10 times as long over one of the long line, each
+//                            measured after opening it alone. Goal: at most 12.
 // Ratios are of medians over the rounds after a warm-up round; the two files alternate.
 // Arguments: --mb N sets the long line's size (default 1); --rounds N (default 5).
 #include "bench_support.h"
@@ -182,6 +185,35 @@ void run(const QString& path, Steps& out, bool measureIdleCpu, bool verbose)
     QCoreApplication::processEvents();
 }
 
+// The medians of `rounds` relayouts of the long line of path, opened alone (see editFloor).
+double relayoutAfterOpen(const QString& path, int rounds)
+{
+    FMain->AbrirArchivo(path);
+    THija* h = FMain->activeEditor();
+    h->Codigo->setFocus();
+    bench::PaintCount count(h->Codigo->viewport());
+    QElapsedTimer t;
+    t.start();
+    double shown = 0;
+    untilShownAndIdle(t, count, 0, &shown);
+    Steps steps;
+    for (int i = 0; i < rounds; ++i)
+        editFloor(h->Codigo, steps);
+    h->setModified(false);
+    h->close();
+    QCoreApplication::processEvents();
+    return bench::median(steps.relayout);
+}
+
+QByteArray longLine(qsizetype size)
+{
+    QByteArray line = "program p; // ";
+    line.reserve(size + 16);
+    while (line.size() < size)
+        line += "abcdefgh ";
+    return line;
+}
+
 void report(const char* name, const Step& longLine, const Step& lines)
 {
     const double l = bench::median(longLine.idle), s = bench::median(lines.idle);
@@ -216,10 +248,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Kestrune"));
 
     const qsizetype size = qsizetype(megabytes * 1000 * 1000);
-    QByteArray line = "program p; // ";
-    line.reserve(size + 16);
-    while (line.size() < size)
-        line += "abcdefgh ";
+    const QByteArray line = longLine(size);
     QByteArray broken;
     broken.reserve(line.size() + line.size() / 40 + 16);
     for (qsizetype at = 0; at < line.size(); at += 80) {
@@ -231,7 +260,9 @@ int main(int argc, char** argv)
     const QString config = bench::writeToolConfig(dir);
     const QString longPath = dir.filePath(QStringLiteral("long.prg"));
     const QString linesPath = dir.filePath(QStringLiteral("lines.prg"));
-    if (!bench::writeFile(longPath, line + "\r\nend") || !bench::writeFile(linesPath, broken + "\r\nend"))
+    const QString tenfoldPath = dir.filePath(QStringLiteral("tenfold.prg"));
+    if (!bench::writeFile(longPath, line + "\r\nend") || !bench::writeFile(linesPath, broken + "\r\nend")
+        || !bench::writeFile(tenfoldPath, longLine(size * 10) + "\r\nend"))
         return 1;
     std::printf("long line: %lld bytes; lines: %lld bytes in %lld lines\n", (long long)line.size(),
                 (long long)broken.size(), (long long)(broken.count('\n') + 1));
@@ -252,6 +283,8 @@ int main(int argc, char** argv)
         run(linesPath, round ? lines : warm, false, verbose);
         std::fflush(stdout);
     }
+    const double relayout = relayoutAfterOpen(longPath, rounds);
+    const double tenfoldRelayout = relayoutAfterOpen(tenfoldPath, std::min(rounds, 3));
     DestruirVentanas();
 
     report("open", longLine.open, lines.open);
@@ -259,6 +292,10 @@ int main(int argc, char** argv)
     report("key", longLine.key, lines.key);
     std::printf("long_line_relayout_ms: %.2f\nlong_line_restyle_ms: %.2f\n", bench::median(longLine.relayout),
                 bench::median(longLine.restyle));
+    std::printf("long_line_key_vs_floor: %.3f\n",
+                bench::median(longLine.key.idle) / (bench::median(longLine.relayout) + bench::median(longLine.restyle)));
+    std::printf("long_line_1mb_relayout_ms: %.2f\nlong_line_10mb_relayout_ms: %.2f\nlong_line_10mb_relayout_vs_1mb: %.3f\n",
+                relayout, tenfoldRelayout, tenfoldRelayout / relayout);
     std::printf("long_line_idle_cpu: %.4f\n", bench::median(longLine.idleCpu));
     return 0;
 }

@@ -59,7 +59,7 @@ void CrearVentanas(const QString& configPath)
     // 6 save-scheme dialog
     FGuardar_Contraste = new TFGuardar_Contraste();
     // 7 setup builder
-    new TFCrear_Instalacion();
+    FCrear_Instalacion = new TFCrear_Instalacion();
     // 8 setup preview
     FPre_Inst = new TFPre_Inst();
     // 9 initial-code template editor
@@ -68,7 +68,7 @@ void CrearVentanas(const QString& configPath)
     // is modal
     FProgreso_Inst = new TFProgreso_Inst(FCrear_Instalacion);
     // 11 interpreter icon patcher
-    new TFCambiar_Icono();
+    FCambiar_Icono = new TFCambiar_Icono();
     // 12 FPG utility
     FUtil_Fpg = new TFUtil_Fpg();
     // 13 go-to-line dialog
@@ -76,7 +76,7 @@ void CrearVentanas(const QString& configPath)
     // 14 new-scheme dialog
     FNuevo_Contraste = new TFNuevo_Contraste();
     // 15 settings window
-    new TFConfig();
+    FConfig = new TFConfig();
     // 16 FPG creator
     FNuevo_Fpg = new TFNuevo_Fpg();
     // 17 image-to-MAP converter
@@ -99,6 +99,7 @@ void DestruirVentanas()
     delete FUtil_Fpg;
     FUtil_Fpg = nullptr;
     delete FCambiar_Icono;
+    FCambiar_Icono = nullptr;
     delete FProgreso_Inst;
     FProgreso_Inst = nullptr;
     delete FCodigo_Inicial;

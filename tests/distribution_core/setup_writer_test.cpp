@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using setup::Slot;
@@ -391,6 +393,77 @@ TEST_F(SetupWriter, ValuesThatJustFitAreWritten)
     const QByteArray written = readFile(out);
     EXPECT_EQ(payload(written, Slot::Titulo), QByteArray(100, 't') + '\0');
     EXPECT_EQ(quint8(written[image.size() + 4]), 255);
+}
+
+} // namespace
+
+namespace {
+
+// An output that is one of the package's sources, reached by another name or not.
+struct SourceOutputCase {
+    const char* name;
+    // Makes the output path for the source at `source` (a file below dir/src).
+    std::function<QString(const testsupport::TempDir&, const QString& source)> output;
+    bool sameName;   // the message names the output alone
+};
+
+void PrintTo(const SourceOutputCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputAmongSources : public SetupWriter, public ::testing::WithParamInterface<SourceOutputCase> {};
+
+TEST_P(OutputAmongSources, IsRefusedNamingItBeforeAnythingIsWritten)
+{
+    SetupValues v = oneFile();
+    v.rows.append({"\\datos.bin", source("datos.bin", "game data")});
+    const QString target = v.rows[1].source;
+    const QString output = GetParam().output(dir, target);
+    try {
+        (void)writeSetupProgram(v, image, output, progress);
+        ADD_FAILURE() << "written";
+    } catch (const platform::Error& e) {
+        QString expected = QStringLiteral("No se puede escribir el programa de instalacion sobre \"%1\": es uno de "
+                                          "los archivos que instala")
+                               .arg(output);
+        if (!GetParam().sameName)
+            expected += QStringLiteral(" (\"%1\")").arg(target);
+        EXPECT_EQ(e.message(), expected);
+    }
+    EXPECT_TRUE(outputAmongSources(v, output).has_value());
+    EXPECT_EQ(readFile(target), "game data");
+    EXPECT_TRUE(progress.steps.isEmpty());
+    EXPECT_EQ(progress.polls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OutputAmongSources,
+    ::testing::Values(
+        SourceOutputCase{"same_path", [](const testsupport::TempDir&, const QString& s) { return s; }, true},
+        SourceOutputCase{"same_path_spelled_otherwise",
+                         [](const testsupport::TempDir& d, const QString&) { return d.file("src/../src/./datos.bin"); },
+                         true},
+        SourceOutputCase{"hard_link",
+                         [](const testsupport::TempDir& d, const QString& s) {
+                             const QString l = d.file("otro.exe");
+                             EXPECT_EQ(::link(QFile::encodeName(s).constData(), QFile::encodeName(l).constData()), 0);
+                             return l;
+                         },
+                         false},
+        SourceOutputCase{"symbolic_link_to_its_folder",
+                         [](const testsupport::TempDir& d, const QString&) {
+                             EXPECT_TRUE(QFile::link(d.file("src"), d.file("enlace")));
+                             return d.file("enlace/datos.bin");
+                         },
+                         false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SetupWriter, AnOutputBesideTheSourcesIsWritten)
+{
+    SetupValues v = oneFile();
+    EXPECT_EQ(outputAmongSources(v, out), std::nullopt);
+    // A file of the same name in another folder is another file.
+    const QString sameName = dir.write("otra/juego.exe", "other");
+    EXPECT_EQ(outputAmongSources(v, sameName), std::nullopt);
+    EXPECT_TRUE(writeSetupProgram(v, image, sameName, progress));
 }
 
 } // namespace

@@ -10,7 +10,7 @@ void BuilderTest::SetUp()
 {
     savedConfig_ = Ruta_Config;
     Ruta_Config = dir.file(QStringLiteral("Config.ini"));
-    b = new TFCrear_Instalacion();
+    b = FCrear_Instalacion = new TFCrear_Instalacion();
     b->ensureBuilt();  // as the user opens it
     preview = FPre_Inst = new TFPre_Inst();
     progress = FProgreso_Inst = new TFProgreso_Inst(b);

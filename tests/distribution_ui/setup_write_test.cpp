@@ -165,8 +165,59 @@ TEST_F(SetupWrite, ACancelledSaveDialogWritesNothing)
     EXPECT_EQ(dialogs.calls[1].kind, testsupport::DialogCall::Save);
     EXPECT_EQ(spec.filters, QStringList({"Archivos ejecutables (*.exe)"}));
     EXPECT_EQ(spec.defaultSuffix, "exe");
-    EXPECT_TRUE(spec.confirmOverwrite);
+    // The builder asks before replacing a file itself, after refusing one of its sources.
+    EXPECT_FALSE(spec.confirmOverwrite);
     EXPECT_FALSE(progress->isVisible());
+}
+
+TEST_F(SetupWrite, AnExistingOutputIsReplacedOnlyAfterYes)
+{
+    addFiles({{"a.exe", 3}});
+    QDir().mkpath(dir.file("out"));
+    dir.write("out/juego.exe", "old setup");
+    const QString question = "El archivo \"" + out() + "\" ya existe.\rQuieres reemplazarlo?";
+    dialogs.choose(out());
+    prompts.answer(platform::ButtonNo);
+    clickCreate();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, question);
+    EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Question);
+    EXPECT_EQ(prompts.shown[0].buttons, platform::ButtonYes | platform::ButtonNo);
+    EXPECT_EQ(testsupport::readFile(out()), "old setup");
+    EXPECT_FALSE(progress->isVisible());
+
+    dialogs.choose(out());
+    prompts.answer(platform::ButtonYes);
+    clickCreate();
+    EXPECT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(testsupport::readFile(out()).size(), carriedTesmor().size() + 5 + 9 + 6 + 3);
+}
+
+// The output chosen is one of the files to install, by its own name or through a link: the
+// builder names it, asks nothing else, and the file stays as it was.
+TEST_F(SetupWrite, AnOutputThatIsOneOfTheSourcesIsRefusedInsteadOfTheReplaceQuestion)
+{
+    addFiles({{"a.exe", 3}, {"b.dat", 4}});
+    ASSERT_TRUE(QFile::link(dir.path(), dir.file("enlace")));
+    const QByteArray before = testsupport::readFile(dir.file("b.dat"));
+    const struct {
+        QString chosen;
+        QString named;
+    } cases[] = {{dir.file("b.dat"), ""}, {dir.file("enlace/b.dat"), " (\"" + dir.file("b.dat") + "\")"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        prompts.shown.clear();
+        dialogs.choose(c.chosen);
+        prompts.answer(platform::ButtonOk);
+        clickCreate();
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text, "No se puede escribir el programa de instalacion sobre \"" + c.chosen
+                                             + "\": es uno de los archivos que instala" + c.named);
+        EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
+        EXPECT_EQ(testsupport::readFile(dir.file("b.dat")), before);
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_TRUE(b->isEnabled());
+    }
 }
 
 TEST_F(SetupWrite, WritesTheSetupProgramAndHidesTheProgressWindow)
@@ -204,6 +255,7 @@ TEST_F(SetupWrite, CancelFromTheProgressWindowWhileTheBuilderIsModalLeavesTheOld
     QDir().mkpath(dir.file("out"));
     dir.write("out/juego.exe", "old setup");
     dialogs.choose(out());
+    prompts.answer(platform::ButtonYes);   // replace it
     showModal();
     bool builderEnabled = true;
     duringWrite([&] {
@@ -223,6 +275,7 @@ TEST_F(SetupWrite, CancelFromTheProgressWindowWhileTheBuilderIsModalLeavesTheOld
     // The builder keeps its values, and the next write starts with the cancel cleared.
     EXPECT_EQ(captions(), QStringList({"\\a.exe"}));
     dialogs.choose(out());
+    prompts.answer(platform::ButtonYes);
     clickCreate();
     EXPECT_GT(testsupport::readFile(out()).size(), carriedTesmor().size());
 }

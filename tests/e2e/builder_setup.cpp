@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     answers.files.push_back({game.filePath("leeme.txt"), game.filePath("vacio")});
     answers.save = QFile::decodeName(argv[2]);
 
-    auto* b = new TFCrear_Instalacion();
+    auto* b = FCrear_Instalacion = new TFCrear_Instalacion();
     FPre_Inst = new TFPre_Inst();
     FProgreso_Inst = new TFProgreso_Inst(b);
     b->show();

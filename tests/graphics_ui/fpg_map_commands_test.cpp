@@ -8,6 +8,7 @@
 #include "support/fake_tools.h"
 #include "support/graphics_windows.h"
 #include "support/gzip_checks.h"
+#include "support/scoped_home.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,6 +205,12 @@ TEST_F(FpgMapCommands, ExtractWritesEveryListedMapWithTheReadersPalette)
                                 + QByteArray(2, '\0') + pattern8(3, 2);
     EXPECT_EQ(gunzipFile(out.file("dos.map")), expected);
     EXPECT_FALSE(FVer_Map->isVisible());
+}
+
+TEST_F(FpgMapCommands, ExtractFolderChoiceOpensAtTheDesktopOrAtHomeWithoutOne)
+{
+    list("t.fpg", threeMapFpg(false));
+    expectBrowserStartsAtTheDesktopOrAtHome(dialogs, [] { FUtil_Fpg->Extraermaps1->trigger(); });
 }
 
 TEST_F(FpgMapCommands, ExtractCancelledWritesNothingAndFailuresAreReported)

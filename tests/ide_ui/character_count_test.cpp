@@ -149,7 +149,7 @@ long plainColumn(const QByteArray& bytes, long lineStart, long end)
     return column;
 }
 
-// On a line of 100000 bytes, counts and columns taken near its end (from the line's own count
+// On a line of 100000 bytes, counts, columns and the positions of characters taken near its end (from the line's own count
 // in the index, or the position itself while the text is ASCII) and near its start are the plain
 // ones, with tabs, multi-byte characters and after edits at the end (the first of which ends an
 // ASCII text).
@@ -187,9 +187,8 @@ TEST_P(CharacterCountLongLine, CountsAndColumnsAlongALongLine)
                 long columnEnd = std::min(pos, end);
                 while (columnEnd < end && (static_cast<unsigned char>(bytes.at(qsizetype(columnEnd))) & 0xC0) == 0x80)
                     ++columnEnd;
-                EXPECT_EQ(e->SendScintilla(Sci::SCI_GETCOLUMN, static_cast<unsigned long>(pos)),
-                          plainColumn(bytes, start, columnEnd));
-                EXPECT_EQ(e->SendScintilla(Sci::SCI_GETCOLUMN, int(pos)), plainColumn(bytes, start, columnEnd));
+                EXPECT_EQ(columnAt(e, pos), plainColumn(bytes, start, columnEnd));
+                EXPECT_EQ(positionOfCharacter(e, codePoints(bytes, pos)), pos);
             }
         }
         // Text added at the end of the long lines.

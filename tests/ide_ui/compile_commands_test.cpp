@@ -1,4 +1,5 @@
 // F10, F11, F12 and the compiler log's click, against fake tools written as shell scripts.
+#include "support/deadline.h"
 #include "support/fake_tools.h"
 #include "support/main_window_fixture.h"
 
@@ -27,6 +28,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+
+#include <signal.h>
 
 using testsupport::FakeTool;
 using testsupport::readFile;
@@ -170,6 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"F11_exit0", Command::F11, "ok\r\n", 0, {}, true, false, false},
         ExitCase{"F11_exit2_error_line_jumps", Command::F11, kErrorLine, 2, {}, true, false, true},
         ExitCase{"F11_exit3", Command::F11, kErrorLine, 3, {}, true, false, false},
+        // A native tool ends its lines with LF alone: each is an entry, and the error line is last.
+        ExitCase{"F11_lf_lines_error_line_jumps", Command::F11,
+                 "A\nCompilando juego.prg\nError en linea 100: se esperaba ;\n", 2, {}, true, false, true},
+        ExitCase{"F10_lf_lines_exit0_runs", Command::F10, "A\nCompilando juego.prg\n", 0, {}, true, true, false},
         ExitCase{"F12_runs_only_the_interpreter", Command::F12, kErrorLine, 2, {}, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -583,6 +590,38 @@ TEST_F(Compile, KeysToolButtonAndPopupItems)
         EXPECT_EQ(ran("tqc.exe"), cases[i].compiler) << i;
         EXPECT_EQ(ran("tqi.exe"), cases[i].interpreter) << i;
     }
+}
+
+// The compiler starts a helper that keeps its output open for 20 s and ends after 0.03 s: F11
+// is over soon after, with the jump, and the editor takes keys again.
+TEST_F(Compile, AHelperHoldingTheCompilersOutputDoesNotHoldTheWindow)
+{
+    startWithTools();
+    THija* h = openSource();
+    activate();
+    h->Codigo->setFocus();
+    QApplication::processEvents();
+    const QString pidFile = dir.file(QStringLiteral("helper"));
+    compiler(FakeTool{"A\nError en linea 100: x\n", 2,
+                      "(sleep 20) &\necho $! > " + testsupport::shellQuote(pidFile) + "\nsleep 0.03\n"});
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QElapsedTimer t;
+    t.start();
+    {
+        const testsupport::Deadline limit("F11 with a helper holding the output", {}, std::chrono::seconds(5));
+        QTest::keyClick(focus, Qt::Key_F11);
+    }
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(entries(main->Log_TQC).last(), QStringLiteral("tqc.exe -> Error en linea 100: x"));
+    EXPECT_EQ(firstVisibleLine(h->Codigo), errorJumpTopLine(100, h->Codigo->height()) - 1);
+    const QString before = h->Codigo->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    EXPECT_EQ(h->Codigo->text().size(), before.size() + 1);
+    const qint64 helper = readFile(pidFile).trimmed().toLongLong();
+    ASSERT_GT(helper, 0);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1").arg(helper))) << "the helper keeps running";
+    ::kill(pid_t(helper), SIGKILL);
 }
 
 TEST_F(Compile, CommandsArrivingDuringARunAreIgnored)

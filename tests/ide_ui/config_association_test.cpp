@@ -4,6 +4,7 @@
 
 #include "ide/core/file_association.h"
 #include "ide/ui/config_window.h"
+#include "support/env_var.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -16,33 +17,7 @@ using testsupport::readFile;
 
 namespace {
 
-// Sets an environment variable for one scope.
-class EnvVar {
-public:
-    // Sets the variable, or removes it when value is nothing.
-    EnvVar(const char* name, const std::optional<QByteArray>& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-    ~EnvVar()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
+using testsupport::EnvVar;
 
 // desktop-file-validate's verdict on a file, or nothing when the tool is not installed.
 std::optional<QString> validateDesktopEntry(const QString& path)

@@ -2,6 +2,7 @@
 // open, and its keys written back at close and read at the next start.
 #include "support/fake_tools.h"
 #include "support/main_window_fixture.h"
+#include "support/scoped_home.h"
 
 #include "platform/core/app_info.h"
 #include "tools/core/tool_set.h"
@@ -177,6 +178,13 @@ TEST_F(Settings, BrowseButtonTakesOnlyAFolderWithTheFourTools)
         prompts.shown.clear();
     }
     EXPECT_TRUE(FConfig->edRuta_Tarqo->isReadOnly());
+}
+
+TEST_F(Settings, BrowserOpensAtTheDesktopOrAtHomeWithoutOne)
+{
+    watchStartup = true;
+    startWith(folderKey(good + "/"));
+    testsupport::expectBrowserStartsAtTheDesktopOrAtHome(dialogs, [] { FConfig->Cambiar_ruta->click(); });
 }
 
 // ---------------------------------------------------------------------------------------------

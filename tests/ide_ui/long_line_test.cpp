@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QString>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
@@ -95,9 +96,16 @@ TEST_F(LongLineTest, OneLineIsReadSavedAndShownWithoutMeasuringItAgain)
     EXPECT_EQ(h->Codigo->SendScintilla(Sci::SCI_GETCURRENTPOS), long(line.size()));
     EXPECT_EQ(measuredCharacters, 0);
 
-    // A typed character lays the line out again from measures of its pieces kept before.
+    // A typed character lays the line out again from measures of its pieces kept before. The
+    // lines shown are styled by the time the editor has handled the key, before it scrolls to the
+    // caret (which lays the line out): the paint neither lays the line out a second time nor,
+    // styling the line below, makes the editor check its layout byte by byte.
     measuredCharacters = 0;
-    QTest::keyClick(h->Codigo, Qt::Key_X);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(h->Codigo, &press);
+    EXPECT_EQ(h->Codigo->SendScintilla(Sci::SCI_GETENDSTYLED), h->Codigo->SendScintilla(Sci::SCI_GETLENGTH));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(h->Codigo, &release);
     settle();
     EXPECT_LT(measuredCharacters, 100);
 

@@ -2,6 +2,7 @@
 // question, and Cancel, Exit and failures in the middle.
 #include "setup_fixture.h"
 
+#include "platform/core/atomic_file.h"
 #include "setup_stub/core/installation.h"
 #include "shared/setup_package.h"
 
@@ -326,3 +327,103 @@ TEST_F(SetupInstall, APackageOfNoFilesMakesTheFolderAndTheShortcuts)
     EXPECT_TRUE(QFileInfo::exists(dir.file("Desktop/Nada.desktop")));
     EXPECT_EQ(ended, 1);
 }
+
+namespace {
+
+// How the two shortcut places are found, what the closing message says after its first line,
+// and which shortcuts exist afterwards. Each line of `leftOut` begins the message's line.
+struct ShortcutPlaceCase {
+    const char* name;
+    std::function<void(const TempDir& dir)> arrange;
+    int writerFailure;   // errno for every write of a Desktop Entry, 0 for none
+    QStringList leftOut;
+    QStringList shortcuts;   // below the temporary folder
+};
+
+std::ostream& operator<<(std::ostream& os, const ShortcutPlaceCase& c) { return os << c.name; }
+
+const QString kDesktopLink = QStringLiteral("Desktop/Juego.desktop");
+const QString kMenuLink = QStringLiteral("data/applications/Juegos/Juego.desktop");
+
+std::vector<ShortcutPlaceCase> shortcutPlaceCases()
+{
+    const QString notDir = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    const auto noDesktop = [](const TempDir& d) { QDir(d.file("Desktop")).removeRecursively(); };
+    const auto desktopFile = [](const TempDir& d) {
+        QDir(d.file("Desktop")).removeRecursively();
+        d.write("Desktop", "not a folder");
+    };
+    const auto applicationsFile = [](const TempDir& d) { d.write("data/applications", "not a folder"); };
+    return {
+        {"both_places_usable", [](const TempDir&) {}, 0, {}, {kDesktopLink, kMenuLink}},
+        {"desktop_missing", noDesktop, 0,
+         {"No se creo el acceso directo del escritorio {D}/Juego.desktop: no existe la carpeta {D}"}, {kMenuLink}},
+        {"desktop_is_a_file", desktopFile, 0,
+         {"No se creo el acceso directo del escritorio {D}/Juego.desktop: {D} no es una carpeta"}, {kMenuLink}},
+        {"applications_is_a_file", applicationsFile, 0,
+         {"No se creo el acceso directo del menu de inicio {A}/Juegos/Juego.desktop: No se puede crear la carpeta {A}: "
+          + notDir},
+         {kDesktopLink}},
+        {"both_left_out",
+         [=](const TempDir& d) {
+             noDesktop(d);
+             applicationsFile(d);
+         },
+         0,
+         {"No se creo el acceso directo del escritorio {D}/Juego.desktop: no existe la carpeta {D}",
+          "No se creo el acceso directo del menu de inicio {A}/Juegos/Juego.desktop: No se puede crear la carpeta {A}: "
+              + notDir},
+         {}},
+        // The folders made for an entry that could not be written go again.
+        {"entries_cannot_be_written", [](const TempDir&) {}, ENOSPC,
+         {"No se creo el acceso directo del escritorio {D}/Juego.desktop: ",
+          "No se creo el acceso directo del menu de inicio {A}/Juegos/Juego.desktop: "},
+         {}},
+    };
+}
+
+class ShortcutPlaces : public SetupInstall, public ::testing::WithParamInterface<ShortcutPlaceCase> {};
+
+TEST_P(ShortcutPlaces, AShortcutLeftOutIsNamedAndTheGameStays)
+{
+    const ShortcutPlaceCase& c = GetParam();
+    open({{"\\juego", "main file"}, {"\\datos\\a.txt", "a"}}, [](QByteArray& image, const setup::LayoutPlace& place) {
+        setup::writeTextSlot(image, place, Slot::NombreAccesoDirecto, "Juego.lnk");
+        setup::writeTextSlot(image, place, Slot::CarpetaMenuInicio, "Juegos\\Juego.lnk");
+        setup::writeOption(image, place, Slot::AccesoEscritorio, true);
+        setup::writeOption(image, place, Slot::AccesoMenuInicio, true);
+    });
+    c.arrange(dir);
+    if (c.writerFailure)
+        platform::testing::setWriterCallHook(
+            [&](const char* call) { return std::strcmp(call, "open") == 0 ? c.writerFailure : 0; });
+    typeFolder(target());
+    prompts.answer(platform::ButtonOk);
+    clickInstall();
+    platform::testing::setWriterCallHook({});
+
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].caption, "Instalacion completada");
+    EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Information);
+    const QStringList lines = prompts.shown[0].text.split(QLatin1Char('\r'));
+    ASSERT_EQ(lines.size(), c.leftOut.size() + 1) << prompts.shown[0].text.toStdString();
+    EXPECT_EQ(lines[0], "La instalacion se completo con exito");
+    for (qsizetype i = 0; i < c.leftOut.size(); ++i) {
+        QString expected = c.leftOut[i];
+        expected.replace("{D}", dir.file("Desktop")).replace("{A}", dir.file("data/applications"));
+        EXPECT_TRUE(lines[i + 1].startsWith(expected)) << lines[i + 1].toStdString();
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(readFile(target("juego")), "main file");
+    EXPECT_EQ(readFile(target("datos/a.txt")), "a");
+    for (const QString& link : {kDesktopLink, kMenuLink})
+        EXPECT_EQ(QFileInfo(dir.file(link)).isFile(), c.shortcuts.contains(link)) << link.toStdString();
+    if (!c.shortcuts.contains(kMenuLink) && !QFileInfo(dir.file("data/applications")).isFile()) {
+        EXPECT_FALSE(QFileInfo::exists(dir.file("data"))) << "made for the entry left out";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ShortcutPlaces, ::testing::ValuesIn(shortcutPlaceCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,6 +1,7 @@
 // Running programs through the console runner: fake tools as shell scripts, a fake wine.
 #include "tools/core/console_runner.h"
 #include "platform/core/error.h"
+#include "support/deadline.h"
 #include "support/fake_tools.h"
 #include "support/temp_dir.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QThread>
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -182,22 +184,52 @@ TEST_F(RunnerTest, HooksRunBeforeTheChildAndWhileItRuns)
     EXPECT_EQ(out.entries, QStringList{"tqc.exe -> x"});
 }
 
-TEST_F(RunnerTest, GrandchildHoldingTheOutputKeepsTheRunGoing)
+bool processExists(qint64 pid) { return QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }
+
+struct HelperCase {
+    const char* name;
+    QByteArray output;         // what the program prints before it starts its helper
+    QStringList entries;
+};
+
+class HelperHoldingTheOutputTest : public RunnerTest, public ::testing::WithParamInterface<HelperCase> {};
+
+// The program starts a helper that keeps the pipe open for 20 s and ends after 0.03 s: the run
+// returns soon after with the program's code and all it printed; the helper keeps running.
+TEST_P(HelperHoldingTheOutputTest, RunEndsWithTheProgram)
 {
-    // The child ends at once; its own child keeps the pipe open for a second and writes on: the
-    // run ends when the last copy of the pipe closes, with the child's code.
-    const QString prg = tool(QStringLiteral("tqi.exe"),
-                             {"early\r\n", 4, "(sleep 1; printf 'late\\r\\n') &"});
+    const HelperCase& c = GetParam();
+    const QString pidFile = dir.file(QStringLiteral("helper"));
+    const QString prg = tool(QStringLiteral("tqc.exe"),
+                             {c.output, 4,
+                              "(sleep 20) &\necho $! > " + testsupport::shellQuote(pidFile)
+                                  + "\nsleep 0.03\nprintf 'bye\\n'"});
     StringListOutput out;
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(RunConsoleProgram(prg, {}, &out), 4);
-    EXPECT_GE(t.elapsed(), 900);
-    EXPECT_LT(t.elapsed(), 4000);
-    EXPECT_EQ(out.entries, (QStringList{"tqi.exe -> early", "tqi.exe -> late"}));
+    {
+        const testsupport::Deadline limit("a run whose helper holds the output", {}, std::chrono::seconds(5));
+        EXPECT_EQ(RunConsoleProgram(prg, {}, &out), 4);
+    }
+    EXPECT_LT(t.elapsed(), 1000);
+    QStringList expected = c.entries;
+    expected << QStringLiteral("tqc.exe -> bye");
+    EXPECT_EQ(out.entries, expected);
+    EXPECT_EQ(abandonedChildCount(), 0);   // the program itself was reaped
+
+    const qint64 helper = testsupport::readFile(pidFile).trimmed().toLongLong();
+    ASSERT_GT(helper, 0);
+    EXPECT_TRUE(processExists(helper));
+    ::kill(pid_t(helper), SIGKILL);
 }
 
-bool processExists(qint64 pid) { return QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, HelperHoldingTheOutputTest,
+    ::testing::Values(HelperCase{"one_line", "first\n", {"tqc.exe -> first"}},
+                      // More than one read: all of it waits in the pipe when the program ends.
+                      HelperCase{"large_output", QByteArray("x\n").repeated(300000),
+                                 QStringList(300000, QStringLiteral("tqc.exe -> x"))}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 QByteArray processState(qint64 pid)
 {

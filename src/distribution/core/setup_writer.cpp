@@ -9,6 +9,7 @@
 #include "shared/setup_layout.h"
 #include "shared/setup_package.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,8 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -169,6 +172,135 @@ QFileDevice::Permissions withExecuteBits(QFileDevice::Permissions p)
     return p;
 }
 
+// The package's entries with the sources' sizes as they are now, and its encoded index.
+struct PackageSources {
+    std::vector<setup::TInstalacion> entries;
+    QByteArray index;
+    qint64 total = 0;
+};
+
+PackageSources measureSources(const SetupValues& v)
+{
+    PackageSources p;
+    for (const SetupRow& row : v.rows) {
+        const qint64 size = distribution::fileLength(row.source);
+        p.entries.push_back(setup::makeEntry(bytesOf(row.target), size));
+        p.total += size;
+    }
+    p.index = setup::encodePackageIndex(p.entries);
+    return p;
+}
+
+// The picture's and the icon's bytes, empty when the setup program keeps its own.
+struct SetupMedia {
+    QByteArray picture;
+    QByteArray icon;
+};
+
+// Both are checked as the builder checked them when they were chosen: a path typed into the
+// picture field, or a file changed since, is refused with the same message.
+SetupMedia readMedia(const SetupValues& v)
+{
+    SetupMedia m;
+    if (distribution::namesFile(v.picture)) {
+        m.picture = readStart(v.picture, setup::kPictureSize + 1);
+        if (!setup::isLayoutPicture(m.picture))
+            refuse(setupPictureMessage());
+    }
+    if (distribution::namesFile(v.icon)) {
+        m.icon = readStart(v.icon, setup::kIconFileSize + 1);
+        if (!isSetupIcon(m.icon))
+            refuse(setupIconMessage());
+    }
+    return m;
+}
+
+// The carried image with the slots, the picture and the icon patched in the writer's order,
+// each step shown, and the package's position stamped.
+QByteArray patchedImage(const SetupValues& v, const QByteArray& carried, const setup::LayoutPlace& place,
+                        const SetupMedia& media, SetupProgress& progress)
+{
+    QByteArray image = carried;
+    const std::vector<TextStep> steps = textSteps(v);
+    auto patchText = [&](const TextStep& s) {
+        progress.step(QLatin1String(s.text));
+        if (s.written)
+            setup::writeTextSlot(image, place, s.slot, s.value);
+    };
+    patchText(steps[0]);
+    progress.step(QStringLiteral("Escribiendo checks"));
+    setup::writeOption(image, place, Slot::AccesoEscritorio, v.desktop);
+    setup::writeOption(image, place, Slot::AccesoMenuInicio, v.startMenuEntry);
+    setup::writeOption(image, place, Slot::PreguntarEjecutar, v.askRun);
+    for (size_t i = 1; i < steps.size(); ++i)
+        patchText(steps[i]);
+    if (!media.picture.isEmpty()) {
+        progress.step(QStringLiteral("Escribiendo imagen"));
+        setup::writePicture(image, place, media.picture);
+    }
+    if (!media.icon.isEmpty()) {
+        progress.step(QStringLiteral("Escribiendo icono"));
+        setup::writeIcon(image, place, media.icon);
+    }
+    setup::stampPackagePosition(image, place);
+    return image;
+}
+
+// Copies every source's measured bytes in blocks; false when Cancel was pressed. The window is
+// looked at before the first block and then whenever kSetupLookInterval has passed; the cancel
+// request, which only such a look can set, is read before every block.
+bool copySources(const SetupValues& v, const std::vector<setup::TInstalacion>& entries, Output& out,
+                 SetupProgress& progress)
+{
+    std::vector<char> chunk(size_t(kIoChunk + kSetupCopyBlock));
+    QElapsedTimer sinceLook;
+    const auto lookAndGoOn = [&] {
+        if (!sinceLook.isValid() || sinceLook.elapsed() >= kSetupLookInterval) {
+            progress.processPending();
+            sinceLook.start();
+        }
+        return !progress.cancelRequested();
+    };
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const qint64 size = entries[k].Archivo.Tamanyo;
+        const QString& path = v.rows[qsizetype(k)].source;
+        progress.fileStarted(path, size);
+        Source source(path, chunk);
+        const qint64 blocks = size / kSetupCopyBlock;
+        for (qint64 b = 0; b < blocks; ++b) {
+            if (!lookAndGoOn())
+                return false;
+            out.write(source.take(kSetupCopyBlock), kSetupCopyBlock);
+            progress.advanced(kSetupCopyBlock);
+        }
+        // The rest of the file, shorter than a block, in one piece.
+        const qint64 rest = size - blocks * kSetupCopyBlock;
+        if (rest > 0) {
+            if (!lookAndGoOn())
+                return false;
+            out.write(source.take(rest), rest);
+            progress.advanced(rest);
+        }
+    }
+    return true;
+}
+
+// The complete output takes its name, gets execute bits and is made durable with its folder.
+void commitOutput(QSaveFile& file, const QString& outputPath)
+{
+    if (!file.commit())
+        throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath)
+                              + QStringLiteral(": ") + file.errorString());
+    errno = 0;
+    if (!QFile::setPermissions(outputPath, withExecuteBits(QFile::permissions(outputPath))))
+        throw platform::Error(platform::withSystemReason(
+            platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath), errno ? errno : EIO));
+    // The rename that committed the file survives a power loss once its folder is synced.
+    if (const int error = platform::syncFolderOf(outputPath))
+        throw platform::Error(platform::withSystemReason(
+            platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath), error));
+}
+
 } // namespace
 
 void checkSetupValues(const SetupValues& v, const QByteArray& image)
@@ -203,56 +335,40 @@ void checkSetupValues(const SetupValues& v, const QByteArray& image)
         refuse(QStringLiteral("%1 no vale para el instalador: %2").arg(fieldOf(why->slot), why->why));
 }
 
+std::optional<QString> outputAmongSources(const SetupValues& v, const QString& outputPath)
+{
+    const QString output = QDir::cleanPath(QFileInfo(outputPath).absoluteFilePath());
+    struct stat out {};
+    const bool outputExists = ::stat(QFile::encodeName(outputPath).constData(), &out) == 0;
+    for (const SetupRow& row : v.rows) {
+        const QString source = QDir::cleanPath(QFileInfo(row.source).absoluteFilePath());
+        struct stat in {};
+        const bool samePath = source == output;
+        if (!samePath && !(outputExists && ::stat(QFile::encodeName(row.source).constData(), &in) == 0
+                           && in.st_dev == out.st_dev && in.st_ino == out.st_ino))
+            continue;
+        QString text = QStringLiteral("No se puede escribir el programa de instalacion sobre \"%1\": es uno de "
+                                      "los archivos que instala")
+                           .arg(outputPath);
+        if (!samePath)
+            text += QStringLiteral(" (\"%1\")").arg(row.source);
+        return text;
+    }
+    return std::nullopt;
+}
+
 bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QString& outputPath,
                        SetupProgress& progress)
 {
     checkSetupValues(v, carried);
+    if (const auto why = outputAmongSources(v, outputPath))
+        refuse(*why);
     const setup::LayoutPlace place = setup::locateLayout(carried);
-
     // The entry list, the picture and the icon are read before the output exists.
-    std::vector<setup::TInstalacion> entries;
-    qint64 total = 0;
-    for (const SetupRow& row : v.rows) {
-        const qint64 size = distribution::fileLength(row.source);
-        entries.push_back(setup::makeEntry(bytesOf(row.target), size));
-        total += size;
-    }
-    const QByteArray index = setup::encodePackageIndex(entries);
-    const bool withPicture = distribution::namesFile(v.picture);
-    const bool withIcon = distribution::namesFile(v.icon);
-    // Both are checked as the builder checked them when they were chosen: a path typed into the
-    // picture field, or a file changed since, is refused with the same message.
-    const QByteArray picture = withPicture ? readStart(v.picture, setup::kPictureSize + 1) : QByteArray();
-    if (withPicture && !setup::isLayoutPicture(picture))
-        refuse(setupPictureMessage());
-    const QByteArray icon = withIcon ? readStart(v.icon, setup::kIconFileSize + 1) : QByteArray();
-    if (withIcon && !isSetupIcon(icon))
-        refuse(setupIconMessage());
-
-    QByteArray image = carried;
+    const PackageSources sources = measureSources(v);
+    const SetupMedia media = readMedia(v);
     progress.processPending();
-    const std::vector<TextStep> steps = textSteps(v);
-    auto patchText = [&](const TextStep& s) {
-        progress.step(QLatin1String(s.text));
-        if (s.written)
-            setup::writeTextSlot(image, place, s.slot, s.value);
-    };
-    patchText(steps[0]);
-    progress.step(QStringLiteral("Escribiendo checks"));
-    setup::writeOption(image, place, Slot::AccesoEscritorio, v.desktop);
-    setup::writeOption(image, place, Slot::AccesoMenuInicio, v.startMenuEntry);
-    setup::writeOption(image, place, Slot::PreguntarEjecutar, v.askRun);
-    for (size_t i = 1; i < steps.size(); ++i)
-        patchText(steps[i]);
-    if (withPicture) {
-        progress.step(QStringLiteral("Escribiendo imagen"));
-        setup::writePicture(image, place, picture);
-    }
-    if (withIcon) {
-        progress.step(QStringLiteral("Escribiendo icono"));
-        setup::writeIcon(image, place, icon);
-    }
-    setup::stampPackagePosition(image, place);
+    const QByteArray image = patchedImage(v, carried, place, media, progress);
 
     // The output is a temporary file beside the target until it is complete.
     QSaveFile file(outputPath);
@@ -262,52 +378,11 @@ bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QS
     Output out(file, outputPath);
     out.write(image);
     progress.packageStarted();
-    out.write(index);
-    progress.copyStarted(total);
-
-    // The window is looked at before the first block and then whenever kSetupLookInterval has
-    // passed; the cancel request, which only such a look can set, is read before every block.
-    std::vector<char> chunk(size_t(kIoChunk + kSetupCopyBlock));
-    QElapsedTimer sinceLook;
-    const auto lookAndGoOn = [&] {
-        if (!sinceLook.isValid() || sinceLook.elapsed() >= kSetupLookInterval) {
-            progress.processPending();
-            sinceLook.start();
-        }
-        return !progress.cancelRequested();
-    };
-    for (size_t k = 0; k < entries.size(); ++k) {
-        const qint64 size = entries[k].Archivo.Tamanyo;
-        const QString& path = v.rows[qsizetype(k)].source;
-        progress.fileStarted(path, size);
-        Source source(path, chunk);
-        const qint64 blocks = size / kSetupCopyBlock;
-        for (qint64 b = 0; b < blocks; ++b) {
-            if (!lookAndGoOn())
-                return false;   // the temporary file goes with `file`
-            out.write(source.take(kSetupCopyBlock), kSetupCopyBlock);
-            progress.advanced(kSetupCopyBlock);
-        }
-        // The rest of the file, shorter than a block, in one piece.
-        const qint64 rest = size - blocks * kSetupCopyBlock;
-        if (rest > 0) {
-            if (!lookAndGoOn())
-                return false;
-            out.write(source.take(rest), rest);
-            progress.advanced(rest);
-        }
-    }
+    out.write(sources.index);
+    progress.copyStarted(sources.total);
+    if (!copySources(v, sources.entries, out, progress))
+        return false;   // the temporary file goes with `file`
     out.flush();
-    if (!file.commit())
-        throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath)
-                              + QStringLiteral(": ") + file.errorString());
-    errno = 0;
-    if (!QFile::setPermissions(outputPath, withExecuteBits(QFile::permissions(outputPath))))
-        throw platform::Error(platform::withSystemReason(
-            platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath), errno ? errno : EIO));
-    // The rename that committed the file survives a power loss once its folder is synced.
-    if (const int error = platform::syncFolderOf(outputPath))
-        throw platform::Error(platform::withSystemReason(
-            platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath), error));
+    commitOutput(file, outputPath);
     return true;
 }

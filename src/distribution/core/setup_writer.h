@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // One file of the package: its target name ("\" and the path under the installation folder)
 // and its source path on this machine.
@@ -54,7 +55,6 @@ inline constexpr qint64 kSetupCopyBlock = 8193;
 // The least time between two looks at the window during the copy (a few dozen a second).
 inline constexpr qint64 kSetupLookInterval = 30;
 
-// The text slots' widths in bytes, value and its zero byte included.
 // Refuses, with the message the user sees (platform::Error), naming the field, what the setup
 // program cannot hold or would refuse: more than 255 files, target names that are not "\" and a
 // path of at most 255 bytes that the setup program accepts, a name that another one needs as a
@@ -62,7 +62,12 @@ inline constexpr qint64 kSetupLookInterval = 30;
 // (setup::slotTextsProblem). Looks at no file.
 void checkSetupValues(const SetupValues& values, const QByteArray& image);
 
-// Writes the setup program to outputPath. Sizes, picture and icon are read before the output is
+// The message that refuses outputPath when it is one of the package's sources (the same path, or
+// the same file: device and inode), naming it; nothing otherwise.
+std::optional<QString> outputAmongSources(const SetupValues& values, const QString& outputPath);
+
+// Writes the setup program to outputPath. An output that is one of the sources is refused
+// (outputAmongSources) before anything is read or written. Sizes, picture and icon are read before the output is
 // created; a source of 2 GiB or more is refused then, and so are a picture and an icon that fail
 // the checks made when they were chosen (with the same messages). Returns false when cancelled. On cancel or
 // any error (thrown as platform::Error) nothing is left at outputPath but what was there before.

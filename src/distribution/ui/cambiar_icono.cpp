@@ -67,7 +67,6 @@ void setAutoText(QLabel* label, const QString& text)
 TFCambiar_Icono::TFCambiar_Icono(QWidget* parent) : DeferredDialog(parent)
 {
     setObjectName(QStringLiteral("FCambiar_Icono"));
-    FCambiar_Icono = this;
     const QSize client = scaled(kClient);
     setUpToolWindow(this, QStringLiteral("Change TQI icon     "), client.width(), client.height());
 }
@@ -119,11 +118,7 @@ void TFCambiar_Icono::buildControls()
     setFixedSize(client.width(), menuHeight + client.height());
 }
 
-TFCambiar_Icono::~TFCambiar_Icono()
-{
-    if (FCambiar_Icono == this)
-        FCambiar_Icono = nullptr;
-}
+TFCambiar_Icono::~TFCambiar_Icono() = default;
 
 void TFCambiar_Icono::showEvent(QShowEvent* event)
 {

@@ -180,7 +180,6 @@ TFCrear_Instalacion::TFCrear_Instalacion(QWidget* parent) : DeferredDialog(paren
 {
     Q_INIT_RESOURCE(distribution);
     setObjectName(QStringLiteral("FCrear_Instalacion"));
-    FCrear_Instalacion = this;
     setUpToolWindow(this, QStringLiteral("Create Setup.exe "), scaleX(361), scaleY(383));
 }
 
@@ -217,9 +216,19 @@ void TFCrear_Instalacion::buildDatos()
     Datos = new QWidget;
     Datos->setObjectName(QStringLiteral("Datos"));
     PageControl1->addTab(Datos, QStringLiteral("Date "));
-
     QFont bold = font();
     bold.setBold(true);
+    buildInfo(bold);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("Installation Configuration     "), Datos);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    GroupBox3->setGeometry(QRect(4, 108, 345, 216));
+    GroupBox3->setFont(bold);
+    buildConfiguration();
+}
+
+void TFCrear_Instalacion::buildInfo(const QFont& bold)
+{
     Label1 = placeControl<QLabel>(Datos, QStringLiteral("Label1"),
                                   QStringLiteral("Information about game, author, etc. (max 3000 chars)   "), QRect(4, 4, 345, 14));
     Label1->setFont(bold);
@@ -240,11 +249,10 @@ void TFCrear_Instalacion::buildDatos()
     connect(Borrartodo1, &QAction::triggered, this, platform::guarded([this] { Borrartodo1Click(); }));
     connect(Info, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { Popup->popup(Info->viewport()->mapToGlobal(at)); });
+}
 
-    GroupBox3 = new QGroupBox(QStringLiteral("Installation Configuration     "), Datos);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    GroupBox3->setGeometry(QRect(4, 108, 345, 216));
-    GroupBox3->setFont(bold);
+void TFCrear_Instalacion::buildConfiguration()
+{
     // The group's caption is bold; its contents keep the window's font.
     QFont plain = font();
     plain.setBold(false);

@@ -4,8 +4,10 @@
 // preview.
 #include "platform/ui/deferred_dialog.h"
 #include <QString>
+#include <optional>
 
 class QCheckBox;
+class QFont;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -100,8 +102,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The "Date " page: the information text with its menu, then the installation's settings.
     void buildDatos();
+    void buildInfo(const QFont& bold);
+    void buildConfiguration();
     void buildArchivos();
+    // The save dialog's choice, refused when it is one of the sources and asked about when it
+    // exists; nothing when cancelled or refused.
+    std::optional<QString> chooseOutput(const SetupValues& v);
     void setIconChoice(const QString& path, const QByteArray& iconFile, bool fromExecutable);
 
     QString lastSetupPath_;   // the save dialog's file name, kept between uses

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -58,15 +59,9 @@ void TFCrear_Instalacion::Crear_InstClick()
     const QByteArray& image = carriedTesmor();
     checkSetupValues(v, image);
 
-    platform::FileDialogSpec spec;
-    spec.filters = {QStringLiteral("Archivos ejecutables (*.exe)")};
-    spec.defaultSuffix = QStringLiteral("exe");
-    spec.confirmOverwrite = true;
-    spec.fileName = lastSetupPath_;
-    const std::optional<QString> path = platform::dialogs().saveFile(this, spec);
+    const std::optional<QString> path = chooseOutput(v);
     if (!path)
         return;
-    lastSetupPath_ = *path;
 
     TFProgreso_Inst* p = FProgreso_Inst;
     p->startTotal(0);
@@ -80,7 +75,32 @@ void TFCrear_Instalacion::Crear_InstClick()
 
     WritingState state(this, writing_, p);
     ProgressDisplay display(p);
-    writeSetupProgram(v, image, *path, display);
-    display.flush();
+    // The bars show the whole copy only when it was finished, not after a cancel.
+    if (writeSetupProgram(v, image, *path, display))
+        display.flush();
     Cancelar_Inst = false;
+}
+
+std::optional<QString> TFCrear_Instalacion::chooseOutput(const SetupValues& v)
+{
+    platform::FileDialogSpec spec;
+    spec.filters = {QStringLiteral("Archivos ejecutables (*.exe)")};
+    spec.defaultSuffix = QStringLiteral("exe");
+    // The question before replacing a file is asked here, after a source is refused.
+    spec.confirmOverwrite = false;
+    spec.fileName = lastSetupPath_;
+    const std::optional<QString> path = platform::dialogs().saveFile(this, spec);
+    if (!path)
+        return std::nullopt;
+    lastSetupPath_ = *path;
+    if (const auto why = outputAmongSources(v, *path)) {
+        platform::messageBox(*why, platform::PromptIcon::Error);
+        return std::nullopt;
+    }
+    if (QFileInfo::exists(*path)
+        && platform::messageBox(QStringLiteral("El archivo \"%1\" ya existe.\rQuieres reemplazarlo?").arg(*path),
+                                platform::PromptIcon::Question, platform::ButtonYes | platform::ButtonNo)
+               != platform::ButtonYes)
+        return std::nullopt;
+    return path;
 }

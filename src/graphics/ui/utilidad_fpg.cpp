@@ -52,7 +52,15 @@ TFUtil_Fpg::TFUtil_Fpg(QWidget* parent) : DeferredDialog(parent)
 void TFUtil_Fpg::buildControls()
 {
     QWidget* client = setUpUtilityFrame(this, Menu, QStringLiteral("Menu"), kClient);
+    buildMenu();
+    buildTree(client);
+    buildPanels(client);
+    buildList(client);
+    finishUtilityFrame(this, client, Menu, kCaption);
+}
 
+void TFUtil_Fpg::buildMenu()
+{
     Nuevofpg1 = Menu->addMenu(QStringLiteral(".FPG"));
     Nuevofpg1->setObjectName(QStringLiteral("Nuevofpg1"));
     // The map commands act only on a listed file.
@@ -84,19 +92,28 @@ void TFUtil_Fpg::buildControls()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(QStringLiteral("Explore fpg "))->setObjectName(QStringLiteral("Abrirfpg1"));
+}
 
+void TFUtil_Fpg::buildTree(QWidget* client)
+{
     Ficheros = new FolderTree({QStringLiteral("*.fpg")}, client);
     Ficheros->setObjectName(QStringLiteral("Ficheros"));
     // The tree and the list reach one pixel below the client area in the design: cut there.
     Ficheros->setGeometry(scaled(QRect(0, 0, 230, 422)) & client->rect());
     connect(Ficheros, &QTreeView::doubleClicked, this, platform::guarded([this] { FicherosDblClick(); }));
+}
 
+void TFUtil_Fpg::buildPanels(QWidget* client)
+{
     Panel_Archivo = panel(client, QStringLiteral("Panel_Archivo"), QStringLiteral(" File   "), QRect(232, 0, 429, 17));
     Panel_Comp = panel(client, QStringLiteral("Panel_Comp"), QStringLiteral(" Compressed size  "), QRect(232, 17, 213, 16));
     Panel_Modo = panel(client, QStringLiteral("Panel_Modo"), QStringLiteral(" Modo"), QRect(445, 17, 216, 16));
     Panel_Desc = panel(client, QStringLiteral("Panel_Desc"), QStringLiteral(" Uncompressed size   "), QRect(232, 33, 213, 16));
     Panel_Total = panel(client, QStringLiteral("Panel_Total"), QStringLiteral(" Total Maps  "), QRect(445, 33, 216, 16));
+}
 
+void TFUtil_Fpg::buildList(QWidget* client)
+{
     Info = new QTreeView(client);
     Info->setObjectName(QStringLiteral("Info"));
     Info->setGeometry(scaled(QRect(232, 50, 429, 372)) & client->rect());
@@ -111,7 +128,12 @@ void TFUtil_Fpg::buildControls()
     Info->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Info->setSortingEnabled(false);
     Info->header()->setStretchLastSection(false);
-    // The Part's widths scaled; code, width and height also hold their widest value, 4294967295,
+    sizeListColumns();
+}
+
+void TFUtil_Fpg::sizeListColumns()
+{
+    // The design widths scaled; code, width and height also hold their widest value, 4294967295,
     // beside the margins the style leaves around a cell's text.
     const int widths[] = {150, 107, 56, 56, 56};
     QStyleOptionViewItem widest;
@@ -122,7 +144,7 @@ void TFUtil_Fpg::buildControls()
     const int number = Info->style()->sizeFromContents(QStyle::CT_ItemViewItem, &widest, QSize(), Info).width();
     const int numbers = std::max(scaleX(widths[2]), number);
     // The name columns share what is left of the list's width (beside a vertical scroll bar) in the
-    // Part's proportion, so that all five columns show at once.
+    // design's proportion, so that all five columns show at once.
     const int room = Info->width() - 2 * Info->frameWidth()
                      - Info->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Info) - 3 * numbers;
     const int names = std::min(scaleX(widths[0]) + scaleX(widths[1]), room);
@@ -130,8 +152,6 @@ void TFUtil_Fpg::buildControls()
     const int sizes[] = {name, names - name, numbers, numbers, numbers};
     for (int c = 0; c < 5; ++c)
         Info->header()->resizeSection(c, sizes[c]);
-
-    finishUtilityFrame(this, client, Menu, kCaption);
 }
 
 QString TFUtil_Fpg::archivoListado() const

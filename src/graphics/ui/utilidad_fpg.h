@@ -80,6 +80,15 @@ public:
 
 protected:
     void buildControls() override;
+
+private:
+    void buildMenu();
+    void buildTree(QWidget* client);
+    void buildPanels(QWidget* client);
+    void buildList(QWidget* client);
+    // The list's five columns: the design widths, widened to hold the numbers and narrowed to
+    // show all at once.
+    void sizeListColumns();
 };
 
 extern TFUtil_Fpg* FUtil_Fpg;

@@ -24,7 +24,7 @@ QString g_DAbrirFileName;
 // The chosen folder ending in "/", or an empty text when the user cancelled.
 QString ElegirCarpeta(QWidget* owner, const QString& titulo)
 {
-    const auto folder = platform::dialogs().existingDirectory(owner, titulo, QString());
+    const auto folder = platform::dialogs().existingDirectory(owner, titulo, platform::desktopFolder());
     if (!folder || folder->isEmpty())
         return {};
     return folder->endsWith(QLatin1Char('/')) ? *folder : *folder + QLatin1Char('/');

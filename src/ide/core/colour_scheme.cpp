@@ -101,6 +101,14 @@ QString readStoredName(const platform::IniFile& ini, int k)
     return ini.readString(kContrastes, numberedKey(k), QString());
 }
 
+QStringList readStoredNames(const platform::IniFile& ini)
+{
+    QStringList names;
+    for (int k = 2, n = readStoredCount(ini); k <= n; ++k)
+        names << readStoredName(ini, k);
+    return names;
+}
+
 void writeStoredName(platform::IniFile& ini, int k, const QString& name)
 {
     ini.writeString(kContrastes, numberedKey(k), name);

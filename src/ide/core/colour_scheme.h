@@ -72,6 +72,8 @@ void writeStoredCount(platform::IniFile& ini, int count);
 // [contrastes] c(k), empty when missing.
 QString readStoredName(const platform::IniFile& ini, int k);
 void writeStoredName(platform::IniFile& ini, int k, const QString& name);
+// The stored names c2..cN of the file, in key order (the list's positions 1 to N-1).
+QStringList readStoredNames(const platform::IniFile& ini);
 // The scheme in section [name]: a missing colour is 0, a style bit is set only by the value 1.
 TContraste readScheme(const platform::IniFile& ini, const QString& name);
 // Writes the 32 keys into section [name], in the order of schemeKeys().

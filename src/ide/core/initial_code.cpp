@@ -143,9 +143,14 @@ QString newFileText(const QStringList& lines, const QDateTime& clock, const QLoc
     return text;
 }
 
+int readStoredTemplateCount(const platform::IniFile& ini)
+{
+    return std::max(ini.readInteger(kSection, kCountKey, -1), -1);
+}
+
 std::optional<QStringList> readStoredTemplate(const platform::IniFile& ini)
 {
-    const int last = ini.readInteger(kSection, kCountKey, -1);
+    const int last = readStoredTemplateCount(ini);
     if (last < 0)
         return std::nullopt;
     const int count = std::min(last, kMaxStoredTemplateLines - 1) + 1;
@@ -156,9 +161,18 @@ std::optional<QStringList> readStoredTemplate(const platform::IniFile& ini)
     return lines;
 }
 
+QList<QPair<QString, QString>> templateKeys(const QStringList& lines)
+{
+    QList<QPair<QString, QString>> keys;
+    keys.reserve(lines.size() + 1);
+    keys.append({kCountKey, QString::number(int(lines.size()) - 1)});
+    for (int i = 0; i < lines.size(); ++i)
+        keys.append({lineKey(i), lines[i]});
+    return keys;
+}
+
 void writeTemplate(platform::IniFile& ini, const QStringList& lines)
 {
-    ini.writeInteger(kSection, kCountKey, int(lines.size()) - 1);
-    for (int i = 0; i < lines.size(); ++i)
-        ini.writeString(kSection, lineKey(i), lines[i]);
+    for (const auto& [key, value] : templateKeys(lines))
+        ini.writeString(kSection, key, value);
 }

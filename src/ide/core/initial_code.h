@@ -3,7 +3,9 @@
 // "%fecha", and its stored form in Config.ini (section config, keys codigo_inicial and
 // codigo_inicial_<i>).
 #include <QDateTime>
+#include <QList>
 #include <QLocale>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -44,9 +46,15 @@ QString newFileText(const QStringList& lines, const QDateTime& clock,
 // The stored template, or nothing when the built-in one stays (no key, a negative count, or
 // text that is not a number). A stored count of 0 is a template of one line.
 std::optional<QStringList> readStoredTemplate(const platform::IniFile& ini);
+// The keys of section config that store these lines, in the order they are written:
 // codigo_inicial := line count - 1 (-1 when empty), then codigo_inicial_<i> := line i.
-// Throws platform::Error when a write is refused (a routine's file then stays as it was).
+QList<QPair<QString, QString>> templateKeys(const QStringList& lines);
+// Writes templateKeys(lines). Throws platform::Error when a write is refused (a routine's file
+// then stays as it was).
 void writeTemplate(platform::IniFile& ini, const QStringList& lines);
+// The stored count as the file holds it (-1 when there is none): readStoredTemplate cuts a
+// longer one.
+int readStoredTemplateCount(const platform::IniFile& ini);
 
 // Stored templates longer than this are cut (a damaged count must not stall the start).
 inline constexpr int kMaxStoredTemplateLines = 10000;

@@ -1,45 +1,33 @@
 #include "ide/ui/character_count.h"
 
+#include "ide/ui/editor_accessible.h"
 #include "platform/core/text_codec.h"
 
 #include <QVariant>
-#include <Qsci/qsciscintillabase.h>
+#include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <utility>
 
 namespace {
 
 using Sci = QsciScintillaBase;
-using SendFunction = long (*)(const QsciScintillaBase*, unsigned int, unsigned long, long);
-using SendIntFunction = long (*)(const QsciScintillaBase*, unsigned int, int);
-using SendLongFunction = long (*)(const QsciScintillaBase*, unsigned int, long);
+using DirectFunction = long (*)(long, unsigned int, unsigned long, long);
 
 // Spans shorter than this are counted by the editor control itself.
 constexpr long kShortSpan = 4096;
 
-// One of the editor control library's own message functions, which the definitions below stand
-// in for.
-template <typename F>
-F libraryFunction(const char* name)
+// The editor control's own message function, reached through its direct-call interface (not
+// through SendScintilla, which is answered below).
+long send(const QsciScintillaBase* e, unsigned int msg, unsigned long wParam = 0, long lParam = 0)
 {
-    auto f = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-    if (!f) {
-        std::fprintf(stderr, "%s not found\n", name);
-        std::abort();
-    }
-    return f;
+    static const auto direct = reinterpret_cast<DirectFunction>(e->SendScintillaPtrResult(Sci::SCI_GETDIRECTFUNCTION));
+    return direct(reinterpret_cast<long>(e->SendScintillaPtrResult(Sci::SCI_GETDIRECTPOINTER)), msg, wParam, lParam);
 }
 
-SendFunction librarySend()
-{
-    static const auto send = libraryFunction<SendFunction>("_ZNK17QsciScintillaBase13SendScintillaEjml");
-    return send;
-}
+// Counts answered from the index for the editor control's own calls.
+long answeredCounts = 0;
 
 // Set on an editor whose text holds no byte above 0x7F: there every byte is one character.
 constexpr const char* kAsciiText = "kestruneAsciiText";
@@ -51,12 +39,12 @@ bool isAscii(const char* p, long size) { return platform::asciiPrefix(p, size) =
 template <typename Test>
 bool eitherSideOfGap(const QsciScintillaBase* e, long from, long to, Test test)
 {
-    const long gap = librarySend()(e, Sci::SCI_GETGAPPOSITION, 0, 0);
+    const long gap = send(e, Sci::SCI_GETGAPPOSITION, 0, 0);
     for (const auto& [a, b] : {std::pair(from, std::min(to, gap)), std::pair(std::max(from, gap), to)}) {
         if (b <= a)
             continue;
         const auto* p = reinterpret_cast<const char*>(
-            librarySend()(e, Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(a), b - a));
+            send(e, Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(a), b - a));
         if (!p || test(p, b - a))
             return true;
     }
@@ -65,7 +53,7 @@ bool eitherSideOfGap(const QsciScintillaBase* e, long from, long to, Test test)
 
 bool textIsAscii(const QsciScintillaBase* editor)
 {
-    const long length = librarySend()(editor, Sci::SCI_GETLENGTH, 0, 0);
+    const long length = send(editor, Sci::SCI_GETLENGTH, 0, 0);
     return !eitherSideOfGap(editor, 0, length, [](const char* p, long size) { return !isAscii(p, size); });
 }
 
@@ -98,12 +86,12 @@ public:
 
 bool hasCharacterIndex(const QsciScintillaBase* e)
 {
-    return librarySend()(e, Sci::SCI_GETLINECHARACTERINDEX, 0, 0) & Sci::SC_LINECHARACTERINDEX_UTF32;
+    return send(e, Sci::SCI_GETLINECHARACTERINDEX, 0, 0) & Sci::SC_LINECHARACTERINDEX_UTF32;
 }
 
 bool isTrailByte(const QsciScintillaBase* e, long pos)
 {
-    return (librarySend()(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(pos), 0) & 0xC0) == 0x80;
+    return (send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(pos), 0) & 0xC0) == 0x80;
 }
 
 // The characters from the start of `line` to pos, a position on it up to its line end that is no
@@ -111,7 +99,6 @@ bool isTrailByte(const QsciScintillaBase* e, long pos)
 // from the index.
 long charactersFromLineStart(const QsciScintillaBase* e, long line, long pos)
 {
-    const SendFunction send = librarySend();
     const long start = send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line), 0);
     const long lines = send(e, Sci::SCI_GETLINECOUNT, 0, 0);
     const long next = line + 1 < lines ? send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1), 0)
@@ -134,7 +121,6 @@ bool holdsTab(const QsciScintillaBase* e, long from, long to)
 // SCI_COUNTCHARACTERS from 0 to pos from the index, or -1 when the editor control counts.
 long countFromStart(const QsciScintillaBase* e, long pos)
 {
-    const SendFunction send = librarySend();
     const long length = send(e, Sci::SCI_GETLENGTH, 0, 0);
     if (pos <= 0 || pos > length)
         return -1;
@@ -157,7 +143,6 @@ long countFromStart(const QsciScintillaBase* e, long pos)
 // -1 when the editor control counts.
 long columnOf(const QsciScintillaBase* e, long pos)
 {
-    const SendFunction send = librarySend();
     const bool ascii = e->property(kAsciiText).toBool();
     if (pos <= 0 || pos > send(e, Sci::SCI_GETLENGTH, 0, 0) || (!ascii && !hasCharacterIndex(e)))
         return -1;
@@ -171,22 +156,80 @@ long columnOf(const QsciScintillaBase* e, long pos)
     return ascii ? end - start : charactersFromLineStart(e, line, end);
 }
 
-// A message of one argument: SCI_GETCOLUMN answered here where it can be, the rest by send.
-template <typename Send, typename Argument>
-long sendOneArgument(const QsciScintillaBase* e, Send send, unsigned int msg, Argument wParam)
-{
-    if (msg == Sci::SCI_GETCOLUMN && wParam > 0) {
-        const long column = columnOf(e, long(wParam));
-        if (column >= 0)
-            return column;
+// Tells the caret's line and column (cursorPositionChanged) in place of the editor's own handler
+// of SCN_UPDATEUI, which asks the control for the column: a walk along the line on every move.
+class CaretWatch final : public QObject {
+public:
+    static constexpr const char* kName = "kestruneCaretWatch";
+
+    explicit CaretWatch(QsciScintilla* editor) : QObject(editor)
+    {
+        setObjectName(QLatin1String(kName));
+        connect(editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this, editor](int) {
+            const long pos = send(editor, Sci::SCI_GETCURRENTPOS);
+            if (pos == lastPos_)
+                return;
+            lastPos_ = pos;
+            const long line = send(editor, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+            emit editor->cursorPositionChanged(int(line), int(columnAt(editor, pos)));
+        });
     }
-    return send(e, msg, wParam);
+
+private:
+    long lastPos_ = -1;
+};
+
+// Puts CaretWatch in the place of the editor's handler, which brace matching needs.
+void watchCaret(QsciScintillaBase* base)
+{
+    auto* editor = qobject_cast<QsciScintilla*>(base);
+    if (!editor || editor->braceMatching() != QsciScintilla::NoBraceMatch
+        || editor->findChild<QObject*>(QLatin1String(CaretWatch::kName), Qt::FindDirectChildrenOnly))
+        return;
+    if (QObject::disconnect(editor, SIGNAL(SCN_UPDATEUI(int)), editor, SLOT(handleUpdateUI(int))))
+        new CaretWatch(editor);
 }
 
 } // namespace
 
+long charactersBefore(const QsciScintillaBase* editor, long pos)
+{
+    const long count = countFromStart(editor, pos);
+    return count >= 0 ? count : send(editor, Sci::SCI_COUNTCHARACTERS, 0, pos);
+}
+
+long columnAt(const QsciScintillaBase* editor, long pos)
+{
+    const long column = columnOf(editor, pos);
+    return column >= 0 ? column : send(editor, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(pos));
+}
+
+long positionOfCharacter(const QsciScintillaBase* editor, long offset)
+{
+    const long length = send(editor, Sci::SCI_GETLENGTH);
+    if (offset <= 0)
+        return 0;
+    if (editor->property(kAsciiText).toBool())
+        return std::min(offset, length);
+    long start = 0;
+    if (hasCharacterIndex(editor)) {
+        const long line = send(editor, Sci::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset),
+                               Sci::SC_LINECHARACTERINDEX_UTF32);
+        start = send(editor, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        offset -= send(editor, Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                       Sci::SC_LINECHARACTERINDEX_UTF32);
+    }
+    if (offset <= 0)
+        return start;
+    // The control gives 0 for a position past the end.
+    const long pos = send(editor, Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), offset);
+    return pos > 0 ? pos : length;
+}
+
 void keepCharacterIndex(QsciScintillaBase* editor)
 {
+    watchCaret(editor);
+    useIndexedAccessible(editor);
     if (editor->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF32)
         return;
     // An all-ASCII text needs no index until another byte goes in: building one over a large
@@ -207,30 +250,32 @@ void releaseCharacterIndex(QsciScintillaBase* editor)
         editor->SendScintilla(Sci::SCI_RELEASELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
 }
 
-// Every caller of these message functions, the editor control's own code included, reaches them
-// here first (this program's definitions take precedence over the shared library's).
+bool controlCountsAnswered()
+{
+    QsciScintillaBase probe;
+    send(&probe, Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    send(&probe, Sci::SCI_APPENDTEXT, 2, reinterpret_cast<long>("ab"));
+    keepCharacterIndex(&probe);
+    // The control's notice of this insert counts the characters before it; nothing else here
+    // goes through SendScintilla.
+    const long before = answeredCounts;
+    send(&probe, Sci::SCI_INSERTTEXT, 2, reinterpret_cast<long>("c"));
+    return answeredCounts > before;
+}
+
+// The editor control counts the characters from the start of the text to every insert and
+// delete for its accessibility events, on each notice of one, whether or not anything listens
+// (no interface or signal of the library stands before that count). This definition takes that
+// call, as every caller's, and answers it from the index; controlCountsAnswered tells whether
+// it is in force. Every other message goes to the control as it would.
 long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, long lParam) const
 {
     if (msg == SCI_COUNTCHARACTERS && wParam == 0 && lParam > 0) {
         const long count = countFromStart(this, lParam);
-        if (count >= 0)
+        if (count >= 0) {
+            ++answeredCounts;
             return count;
-    } else if (msg == SCI_GETCOLUMN && wParam > 0) {
-        const long column = columnOf(this, long(wParam));
-        if (column >= 0)
-            return column;
+        }
     }
-    return librarySend()(this, msg, wParam, lParam);
-}
-
-long QsciScintillaBase::SendScintilla(unsigned int msg, int wParam) const
-{
-    static const auto send = libraryFunction<SendIntFunction>("_ZNK17QsciScintillaBase13SendScintillaEji");
-    return sendOneArgument(this, send, msg, wParam);
-}
-
-long QsciScintillaBase::SendScintilla(unsigned int msg, long wParam) const
-{
-    static const auto send = libraryFunction<SendLongFunction>("_ZNK17QsciScintillaBase13SendScintillaEjl");
-    return sendOneArgument(this, send, msg, wParam);
+    return send(this, msg, wParam, lParam);
 }

@@ -11,6 +11,7 @@
 #include "ide/ui/syn_lexer.h"
 #include "platform/core/convert.h"
 #include "platform/core/error.h"
+#include "platform/core/file_lock.h"
 #include "platform/core/ini_file.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompts.h"
@@ -362,23 +363,35 @@ int TFConfig::GuardarContraste(const QString& Nombre, int q)
         return q;
     if (const auto problem = sectionNameProblem(Nombre))
         throw platform::Error(*problem);
-    // A scheme not stored yet takes the first position after the stored ones.
-    if (q > Contrastes_Guardados) {
-        moveScheme(q, Contrastes_Guardados);
-        q = Contrastes_Guardados;
-    }
-    // Name, section and count go to the file in one write.
+    // Name, section and count go to the file in one write, over the file as it is now: another
+    // instance may have stored or deleted schemes since this one read it.
+    const platform::FileLock lock(Ruta_Config);
     platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
-    writeStoredName(ini, q + 1, Nombre);
+    const QStringList stored = readStoredNames(ini);
+    const bool wasStored = q < Contrastes_Guardados;
+    int k = wasStored ? findSchemeName(stored, Contraste->itemText(q)) + 2 : 1;
+    const int sameName = findSchemeName(stored, Nombre) + 2;
+    if (k < 2) {
+        // Not in the file: the next free place, never one another instance stored.
+        if (sameName >= 2)
+            throw platform::Error(kMensajeNombreExiste);
+        if (stored.size() + 2 > kMaxContrastes)
+            throw platform::Error(kMensajeLimiteContrastes);
+        k = int(stored.size()) + 2;
+        // The count goes to the file at once, so the scheme is listed at the next start even
+        // when this run ends without the write-back.
+        writeStoredCount(ini, k);
+    } else if (sameName >= 2 && sameName != k) {
+        throw platform::Error(kMensajeNombreExiste);
+    }
+    writeStoredName(ini, k, Nombre);
     writeScheme(ini, Nombre, Contrastes[q]);
-    // Stored for the first time: the count goes to the file at once, so the scheme is listed at
-    // the next start even when this run ends without the write-back.
-    const bool first = q == Contrastes_Guardados;
-    if (first)
-        writeStoredCount(ini, Contrastes_Guardados + 1);
     ini.commit();
-    if (first)
-        ++Contrastes_Guardados;
+    // A scheme not stored before takes the first position after the stored ones.
+    if (!wasStored) {
+        moveScheme(q, Contrastes_Guardados);
+        q = Contrastes_Guardados++;
+    }
     return q;
 }
 
@@ -390,21 +403,25 @@ void TFConfig::btnEliminar_ContrasteClick()
     const QString name = Contraste->itemText(p);
     QStringList others = schemeNames();
     others.removeAt(p);
-    // Section, names and count go to the file in one write; a refusal changes nothing.
+    // Section, names and count go to the file in one write over the file as it is now; a refusal
+    // changes nothing.
+    const platform::FileLock lock(Ruta_Config);
     platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
-    // Never a fixed section, nor a section another entry of the list still uses.
-    if (!sectionNameProblem(name) && findSchemeName(others, name) < 0)
-        ini.eraseSection(name);
-    int stored = Contrastes_Guardados;
-    if (p < stored) {
-        for (int k = p + 2; k <= stored; ++k)
-            writeStoredName(ini, k - 1, Contraste->itemText(k - 1));
-        ini.deleteKey(kContrastes, numberedKey(stored));
-        --stored;
+    QStringList stored = readStoredNames(ini);
+    const bool wasStored = p < Contrastes_Guardados;
+    if (const int at = wasStored ? findSchemeName(stored, name) : -1; at >= 0) {
+        for (int i = at + 1; i < stored.size(); ++i)
+            writeStoredName(ini, i + 1, stored[i]);
+        ini.deleteKey(kContrastes, numberedKey(int(stored.size()) + 1));
+        stored.removeAt(at);
     }
-    writeStoredCount(ini, stored);
+    // Never a fixed section, nor a section that a stored name or another entry still uses.
+    if (!sectionNameProblem(name) && findSchemeName(others, name) < 0 && findSchemeName(stored, name) < 0)
+        ini.eraseSection(name);
+    writeStoredCount(ini, int(stored.size()) + 1);
     ini.commit();
-    Contrastes_Guardados = stored;
+    if (wasStored)
+        --Contrastes_Guardados;
 
     for (int i = p; i < Num_Contrastes - 1; ++i)
         Contrastes[i] = Contrastes[i + 1];

@@ -4,6 +4,7 @@
 #include "platform/core/app_info.h"
 #include "tools/core/tool_set.h"
 #include "ide/core/file_association.h"
+#include "ide/core/settings_baseline.h"
 #include "ide/ui/initial_code_window.h"
 #include "ide/ui/main_window.h"
 #include "platform/core/ini_file.h"
@@ -24,6 +25,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <array>
+
 
 TFConfig* FConfig = nullptr;
 
@@ -31,6 +34,31 @@ namespace {
 
 const QString kConfig = QStringLiteral("config");
 const QString kContrastes = QStringLiteral("contrastes");
+const QString kToolFolder = QStringLiteral("ruta_tarqo");
+const QString kFontKey = QStringLiteral("tipo_letra");
+const QString kSizeKey = QStringLiteral("tamanyo_letra");
+const QString kLastSchemeKey = QStringLiteral("ultimo_contraste");
+
+// The check boxes stored in [config], in the file's order, with their defaults.
+struct SwitchKey {
+    QCheckBox* TFConfig::*box;
+    QString key;
+    bool byDefault;
+};
+const std::array<SwitchKey, 8>& switchKeys()
+{
+    static const std::array<SwitchKey, 8> keys = {{
+        {&TFConfig::CheckA, QStringLiteral("-a"), false},
+        {&TFConfig::CheckG, QStringLiteral("-g"), false},
+        {&TFConfig::CheckC, QStringLiteral("-c"), false},
+        {&TFConfig::CheckW, QStringLiteral("-w"), false},
+        {&TFConfig::CheckF, QStringLiteral("-f"), false},
+        {&TFConfig::CheckB, QStringLiteral("-b"), false},
+        {&TFConfig::Guardar_Antes, QStringLiteral("guardar_prg"), true},
+        {&TFConfig::Borrar_Logs, QStringLiteral("borrar_logs"), true},
+    }};
+    return keys;
+}
 
 // Enter in the font-size field applies the font.
 class EnterFilter : public QObject {
@@ -71,7 +99,6 @@ TFConfig::TFConfig()
                            | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FConfig"));
-    FConfig = this;
     setWindowTitle(QStringLiteral("Kestrune Configuration   "));
     Paginas = new QTabWidget(this);
     Paginas->setObjectName(QStringLiteral("Paginas"));
@@ -181,18 +208,19 @@ void TFConfig::FormCreate()
 {
     Lista_Palabras->setCurrentRow(0);
     const platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
-    edRuta_Tarqo->setText(ini.readString(kConfig, QStringLiteral("ruta_tarqo"), QString()));
-    CheckA->setChecked(ini.readBool(kConfig, QStringLiteral("-a"), false));
-    CheckG->setChecked(ini.readBool(kConfig, QStringLiteral("-g"), false));
-    CheckC->setChecked(ini.readBool(kConfig, QStringLiteral("-c"), false));
-    CheckW->setChecked(ini.readBool(kConfig, QStringLiteral("-w"), false));
-    CheckF->setChecked(ini.readBool(kConfig, QStringLiteral("-f"), false));
-    CheckB->setChecked(ini.readBool(kConfig, QStringLiteral("-b"), false));
-    Guardar_Antes->setChecked(ini.readBool(kConfig, QStringLiteral("guardar_prg"), true));
-    Borrar_Logs->setChecked(ini.readBool(kConfig, QStringLiteral("borrar_logs"), true));
-    const int font = ini.readInteger(kContrastes, QStringLiteral("tipo_letra"), 1);
+    SettingsBaseline& known = settingsBaseline();
+    edRuta_Tarqo->setText(ini.readString(kConfig, kToolFolder, QString()));
+    known.remember(kConfig, kToolFolder, edRuta_Tarqo->text());
+    for (const SwitchKey& s : switchKeys()) {
+        const bool on = ini.readBool(kConfig, s.key, s.byDefault);
+        (this->*s.box)->setChecked(on);
+        known.remember(kConfig, s.key, on);
+    }
+    const int font = ini.readInteger(kContrastes, kFontKey, 1);
+    known.remember(kContrastes, kFontKey, font);
     Tipo_Letra->setCurrentIndex(font >= 0 && font < Tipo_Letra->count() ? font : -1);
-    Tamanyo_Letra->setEditText(ini.readString(kContrastes, QStringLiteral("tamanyo_letra"), QStringLiteral("10")));
+    Tamanyo_Letra->setEditText(ini.readString(kContrastes, kSizeKey, QStringLiteral("10")));
+    known.remember(kContrastes, kSizeKey, Tamanyo_Letra->currentText());
     CargarContrastes(ini);
     ruta_tarqo = edRuta_Tarqo->text();
     if (FMain && !FMain->ComprobarRuta(ruta_tarqo, false)) {
@@ -202,7 +230,8 @@ void TFConfig::FormCreate()
                              platform::PromptIcon::Information, platform::ButtonOk);
         Cambiar_rutaClick();
     }
-    const int last = ini.readInteger(kContrastes, QStringLiteral("ultimo_contraste"), 0);
+    const int last = ini.readInteger(kContrastes, kLastSchemeKey, 0);
+    known.remember(kContrastes, kLastSchemeKey, last);
     Contraste->setCurrentIndex(last >= 0 && last < Contraste->count() ? last : -1);
     AplicarContraste();
 }
@@ -211,7 +240,7 @@ void TFConfig::Cambiar_rutaClick()
 {
     const auto chosen = platform::dialogs().existingDirectory(
         this, QStringLiteral("Locate the directory which contains the tarqo files (tqi, tqc, fpg y map)"),
-        QString());
+        platform::desktopFolder());
     // A folder without a file-system path counts as a cancelled browser.
     if (!chosen || chosen->isEmpty())
         return;
@@ -244,31 +273,32 @@ void TFConfig::Tamanyo_LetraKeyDown(int key)
 
 void TFConfig::Tamanyo_LetraClick() { AplicarContraste(); }
 
-void TFConfig::writeBackFolder(platform::IniFile& ini) const
+void TFConfig::writeBackFolder(SettingsWriteBack& out) const
 {
-    ini.writeString(kConfig, QStringLiteral("ruta_tarqo"), edRuta_Tarqo->text());
+    out.writeString(kConfig, kToolFolder, edRuta_Tarqo->text());
 }
 
-void TFConfig::writeBackSwitches(platform::IniFile& ini) const
+void TFConfig::writeBackSwitches(SettingsWriteBack& out) const
 {
-    ini.writeBool(kConfig, QStringLiteral("-a"), CheckA->isChecked());
-    ini.writeBool(kConfig, QStringLiteral("-g"), CheckG->isChecked());
-    ini.writeBool(kConfig, QStringLiteral("-c"), CheckC->isChecked());
-    ini.writeBool(kConfig, QStringLiteral("-w"), CheckW->isChecked());
-    ini.writeBool(kConfig, QStringLiteral("-f"), CheckF->isChecked());
-    ini.writeBool(kConfig, QStringLiteral("-b"), CheckB->isChecked());
-    ini.writeBool(kConfig, QStringLiteral("guardar_prg"), Guardar_Antes->isChecked());
-    ini.writeBool(kConfig, QStringLiteral("borrar_logs"), Borrar_Logs->isChecked());
+    for (const SwitchKey& s : switchKeys())
+        out.writeBool(kConfig, s.key, (this->*s.box)->isChecked());
 }
 
-void TFConfig::writeBackSchemes(platform::IniFile& ini)
+void TFConfig::writeBackSchemes(SettingsWriteBack& out)
 {
-    ini.writeInteger(QStringLiteral("aux"), QStringLiteral("c"), Contrastes_Guardados);
+    // The count changes only with the schemes' own writes, so that no write-back lowers it below
+    // a scheme another instance stored; a file without it gets it here.
+    platform::IniFile& ini = out.file();
+    if (!ini.hasKey(QStringLiteral("aux"), QStringLiteral("c")))
+        writeStoredCount(ini, Contrastes_Guardados);
     if (Contraste->currentIndex() >= Contrastes_Guardados)
         Contraste->setCurrentIndex(Contrastes_Guardados - 1);
-    ini.writeInteger(kContrastes, QStringLiteral("ultimo_contraste"), Contraste->currentIndex());
-    ini.writeInteger(kContrastes, QStringLiteral("tipo_letra"), Tipo_Letra->currentIndex());
-    ini.writeString(kContrastes, QStringLiteral("tamanyo_letra"), Tamanyo_Letra->currentText());
+    // The chosen scheme's place in the file as it is now.
+    const int p = Contraste->currentIndex();
+    const int at = p <= 0 ? p : findSchemeName(readStoredNames(ini), Contraste->itemText(p)) + 1;
+    out.writeInteger(kContrastes, kLastSchemeKey, at);
+    out.writeInteger(kContrastes, kFontKey, Tipo_Letra->currentIndex());
+    out.writeString(kContrastes, kSizeKey, Tamanyo_Letra->currentText());
 }
 
 void TFConfig::Check_AsociarClick()

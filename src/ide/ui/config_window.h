@@ -17,6 +17,8 @@ class QPushButton;
 class QTabWidget;
 class THija;
 
+class SettingsWriteBack;
+
 namespace platform {
 class IniFile;
 }
@@ -107,9 +109,9 @@ public:
     void buildSchemeControls(QWidget* group);
 
     // Pieces of the main window's write-back, in their places of its order.
-    void writeBackFolder(platform::IniFile& ini) const;
-    void writeBackSwitches(platform::IniFile& ini) const;
-    void writeBackSchemes(platform::IniFile& ini);
+    void writeBackFolder(SettingsWriteBack& out) const;
+    void writeBackSwitches(SettingsWriteBack& out) const;
+    void writeBackSchemes(SettingsWriteBack& out);
 
 private:
     // A new scheme of that name fits the list and may be named so; otherwise says why.

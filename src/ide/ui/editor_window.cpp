@@ -319,11 +319,10 @@ void THija::forgetUndoSteps()
 
 void THija::smartTab()
 {
-    int line, index;
-    Codigo->getCursorPosition(&line, &index);
     const long pos = Codigo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const int line = int(Codigo->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos));
     const long virt = Codigo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0);
-    const int col = static_cast<int>(Codigo->SendScintilla(QsciScintillaBase::SCI_GETCOLUMN, pos) + virt);
+    const int col = static_cast<int>(columnAt(Codigo, pos) + virt);
     // The nearest line above that is not blank gives the word starts to move to.
     int above = line - 1;
     while (above >= 0 && Codigo->text(above).trimmed().isEmpty())

@@ -3,6 +3,7 @@
 #include "platform/ui/window_frame.h"
 #include "platform/core/app_info.h"
 #include "ide/core/initial_code.h"
+#include "ide/core/settings_baseline.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/text_codec.h"
@@ -75,6 +76,11 @@ void TFCodigo_Inicial::FormCreate()
 {
     const platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
     stored_ = readStoredTemplate(ini);
+    // The template as the memo will hold it counts as read, unless the stored one was cut.
+    const QStringList held = ::templateLines(templateMemoText(stored_ ? *stored_ : builtInTemplate()));
+    if (!stored_ || readStoredTemplateCount(ini) == held.size() - 1)
+        for (const auto& [key, value] : templateKeys(held))
+            settingsBaseline().remember(QStringLiteral("config"), key, value);
 }
 
 QStringList TFCodigo_Inicial::templateLines()

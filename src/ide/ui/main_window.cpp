@@ -44,9 +44,6 @@ const QString TFMain::kWebTarqo = QStringLiteral("https://tarqo.example.org/down
 
 namespace {
 
-const QString kConfig = QStringLiteral("config");
-const QString kReciente = QStringLiteral("reciente");
-const QString kAux = QStringLiteral("aux");
 // The process list's width in the narrowest window.
 int shortestProcessList() { return scaleX(60); }
 
@@ -115,7 +112,6 @@ private:
 TFMain::TFMain(const QString& configPath)
 {
     setObjectName(QStringLiteral("FMain"));
-    FMain = this;
     // The restored size, scaled as its layout is.
     resize(scaled(QSize(454, 404)));
     buildMenus();
@@ -131,185 +127,7 @@ TFMain::TFMain(const QString& configPath)
     FormCreate();
 }
 
-TFMain::~TFMain()
-{
-    if (FMain == this)
-        FMain = nullptr;
-}
-
-QAction* TFMain::addItem(QMenu* menu, const QString& name, const QString& caption,
-                         const QKeySequence& shortcut, int image, void (TFMain::*handler)())
-{
-    auto* a = new QAction(this);
-    a->setObjectName(name);
-    setCaption(a, caption);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    if (image >= 0)
-        a->setIcon(Imagen(image));
-    if (handler)
-        connectCommand(a, [this, handler] { (this->*handler)(); });
-    menu->addAction(a);
-    return a;
-}
-
-void TFMain::connectCommand(QAction* item, std::function<void()> command)
-{
-    connect(item, &QAction::triggered, this, platform::guarded([item, command = std::move(command)] {
-                if (!toolRunning()) {
-                    command();
-                } else if (item->isCheckable()) {
-                    item->setChecked(!item->isChecked());
-                }
-            }));
-}
-
-void TFMain::buildMenus()
-{
-    QMenuBar* bar = menuBar();
-    auto separator = [this](QMenu* m, const QString& name) {
-        QAction* s = m->addSeparator();
-        s->setObjectName(name);
-        s->setParent(this);
-        return s;
-    };
-    using K = QKeySequence;
-
-    Pryecto = bar->addMenu(QStringLiteral("Project "));
-    Pryecto->setObjectName(QStringLiteral("Pryecto"));
-    Nuevo = addItem(Pryecto, QStringLiteral("Nuevo"), QStringLiteral("New  "), K(Qt::CTRL | Qt::Key_N), 0, &TFMain::NuevoClick);
-    separator(Pryecto, QStringLiteral("N1"));
-    Abrir = addItem(Pryecto, QStringLiteral("Abrir"), QStringLiteral("Open "), K(Qt::CTRL | Qt::Key_A), 1, &TFMain::AbrirClick);
-    Guardar = addItem(Pryecto, QStringLiteral("Guardar"), QStringLiteral("Save   "), K(Qt::CTRL | Qt::Key_G), 2, &TFMain::GuardarClick);
-    Guardar_como = addItem(Pryecto, QStringLiteral("Guardar_como"), QStringLiteral("Save as...    "), K(), 57, &TFMain::Guardar_comoClick);
-    Guardar_todo = addItem(Pryecto, QStringLiteral("Guardar_todo"), QStringLiteral("Save All    "), K(Qt::CTRL | Qt::Key_T), 60, &TFMain::Guardar_todoClick);
-    separator(Pryecto, QStringLiteral("N5"));
-    Crearinstalacion1 = addItem(Pryecto, QStringLiteral("Crearinstalacion1"), QStringLiteral("Create Setup.exe "), K(Qt::CTRL | Qt::Key_I), 82, &TFMain::Crearinstalacion1Click);
-    N2 = separator(Pryecto, QStringLiteral("N2"));
-    N11 = separator(Pryecto, QStringLiteral("N11"));
-    Salir = addItem(Pryecto, QStringLiteral("Salir"), QStringLiteral("Exit "), K(Qt::ALT | Qt::Key_F4), 72, &TFMain::SalirClick);
-
-    Edicion1 = bar->addMenu(QStringLiteral("Edit   "));
-    Edicion1->setObjectName(QStringLiteral("Edicion1"));
-    Deshacer = addItem(Edicion1, QStringLiteral("Deshacer"), QStringLiteral("Undo    "), K(Qt::CTRL | Qt::Key_Z), 4, &TFMain::DeshacerClick);
-    Rehacer = addItem(Edicion1, QStringLiteral("Rehacer"), QStringLiteral("Redo   "), K(Qt::CTRL | Qt::Key_R), 5, &TFMain::RehacerClick);
-    separator(Edicion1, QStringLiteral("N10"));
-    Seleccionartodo1 = addItem(Edicion1, QStringLiteral("Seleccionartodo1"), QStringLiteral("Select All      "), K(Qt::CTRL | Qt::Key_S), 69, &TFMain::Seleccionartodo1Click);
-    Buscar = addItem(Edicion1, QStringLiteral("Buscar"), QStringLiteral("Find  "), K(Qt::CTRL | Qt::Key_B), 61, &TFMain::BuscarClick);
-    Iralinea1 = addItem(Edicion1, QStringLiteral("Iralinea1"), QStringLiteral("Goto Line "), K(Qt::CTRL | Qt::Key_L), 83, &TFMain::Iralinea1Click);
-    separator(Edicion1, QStringLiteral("N6"));
-    Copiar = addItem(Edicion1, QStringLiteral("Copiar"), QStringLiteral("Copy selection  "), K(Qt::CTRL | Qt::Key_C), 7, &TFMain::CopiarClick);
-    Cortar = addItem(Edicion1, QStringLiteral("Cortar"), QStringLiteral("Cut Selection   "), K(Qt::CTRL | Qt::Key_X), 6, &TFMain::CortarClick);
-    Pegar = addItem(Edicion1, QStringLiteral("Pegar"), QStringLiteral("Paste"), K(Qt::CTRL | Qt::Key_V), 8, &TFMain::PegarClick);
-
-    Tarqo = bar->addMenu(QStringLiteral("Tarqo"));
-    Tarqo->setObjectName(QStringLiteral("Tarqo"));
-    ComplarEjecutar = addItem(Tarqo, QStringLiteral("ComplarEjecutar"), QStringLiteral("Compile and execute"), K(Qt::Key_F10), 64, &TFMain::ComplarEjecutarClick);
-    Compilar = addItem(Tarqo, QStringLiteral("Compilar"), QStringLiteral("Compile "), K(Qt::Key_F11), 78, &TFMain::CompilarClick);
-    Ejecutar = addItem(Tarqo, QStringLiteral("Ejecutar"), QStringLiteral("Execute "), K(Qt::Key_F12), 79, &TFMain::EjecutarClick);
-    separator(Tarqo, QStringLiteral("N9"));
-    Opciones = addItem(Tarqo, QStringLiteral("Opciones"), QStringLiteral("Settings  "), K(Qt::CTRL | Qt::Key_P), 67, &TFMain::OpcionesClick);
-
-    Utilidades1 = bar->addMenu(QStringLiteral("Utilities "));
-    Utilidades1->setObjectName(QStringLiteral("Utilidades1"));
-    Cambiariconoaltqi1 = addItem(Utilidades1, QStringLiteral("Cambiariconoaltqi1"), QStringLiteral("Change Icon to tqi  "), K(), 81, &TFMain::Cambiariconoaltqi1Click);
-    Cambiariconoaltqi1->setVisible(false);
-    Utilidadmap1 = addItem(Utilidades1, QStringLiteral("Utilidadmap1"), QStringLiteral("MAP Utility "), K(), 73, &TFMain::Utilidadmap1Click);
-    UtilidadFPG1 = addItem(Utilidades1, QStringLiteral("UtilidadFPG1"), QStringLiteral("FPG Utility "), K(), 75, &TFMain::UtilidadFPG1Click);
-
-    Configurar1 = bar->addMenu(QStringLiteral("Settings  "));
-    Configurar1->setObjectName(QStringLiteral("Configurar1"));
-    Configuracion = addItem(Configurar1, QStringLiteral("Configuracion"), QStringLiteral("General Settings     "), K(Qt::Key_F2), 65, &TFMain::ConfiguracionClick);
-    separator(Configurar1, QStringLiteral("N8"));
-    Mostrar_Ventana_Errores = addItem(Configurar1, QStringLiteral("Mostrar_Ventana_Errores"), QStringLiteral("Show Error Window         "), K(), -1, &TFMain::Mostrar_Ventana_ErroresClick);
-    Mostrar_Barra_Botones = addItem(Configurar1, QStringLiteral("Mostrar_Barra_Botones"), QStringLiteral("Mostrar barra de botones"), K(), -1, &TFMain::Mostrar_Barra_BotonesClick);
-    Mostrar_Lista_Procesos = addItem(Configurar1, QStringLiteral("Mostrar_Lista_Procesos"), QStringLiteral("Show Process List        "), K(), -1, &TFMain::Mostrar_Lista_ProcesosClick);
-    for (QAction* t : {Mostrar_Ventana_Errores, Mostrar_Barra_Botones, Mostrar_Lista_Procesos}) {
-        t->setCheckable(true);
-        t->setChecked(true);
-    }
-    Mostrar_Barra_Botones->setVisible(false);
-
-    Ventana1 = bar->addMenu(QStringLiteral("Windows"));
-    Ventana1->setObjectName(QStringLiteral("Ventana1"));
-    N7 = separator(Ventana1, QStringLiteral("N7"));
-    Mosaico1 = addItem(Ventana1, QStringLiteral("Mosaico1"), QStringLiteral("Mosaic "), K(), 66, &TFMain::Mosaico1Click);
-    Cascada1 = addItem(Ventana1, QStringLiteral("Cascada1"), QStringLiteral("Cascade"), K(), 63, &TFMain::Cascada1Click);
-
-    ayda1 = bar->addMenu(QStringLiteral("Help "));
-    ayda1->setObjectName(QStringLiteral("ayda1"));
-    WebKestrune1 = addItem(ayda1, QStringLiteral("WebKestrune1"), QStringLiteral("-> Web Kestrune"), K(), 68, &TFMain::WebKestrune1Click);
-    Descargartarqo = addItem(ayda1, QStringLiteral("Descargartarqo"), QStringLiteral("-> Tarqo Project 1.0"), K(), 68, &TFMain::DescargartarqoClick);
-    separator(ayda1, QStringLiteral("N4"));
-    Acercade1 = addItem(ayda1, QStringLiteral("Acercade1"), QStringLiteral("About Kestrune    "), K(), 25, &TFMain::Acercade1Click);
-
-    PopTarqo = new QMenu(this);
-    PopTarqo->setObjectName(QStringLiteral("PopTarqo"));
-    // The popup's items show the same keys; the main menu's items own them.
-    QAction* p1 = addItem(PopTarqo, QStringLiteral("Compilaryejecutar1"), QStringLiteral("Compile and Execute"), K(), -1, &TFMain::ComplarEjecutarClick);
-    QAction* p2 = addItem(PopTarqo, QStringLiteral("Compilar1"), QStringLiteral("Compile "), K(), -1, &TFMain::CompilarClick);
-    QAction* p3 = addItem(PopTarqo, QStringLiteral("Ejecutar1"), QStringLiteral("Execute "), K(), -1, &TFMain::EjecutarClick);
-    p1->setText(p1->text() + QStringLiteral("\tF10"));
-    p2->setText(p2->text() + QStringLiteral("\tF11"));
-    p3->setText(p3->text() + QStringLiteral("\tF12"));
-}
-
-void TFMain::buildToolBar()
-{
-    Barra_Botones = new QToolBar(this);
-    Barra_Botones->setObjectName(QStringLiteral("Barra_Botones"));
-    Barra_Botones->setMovable(false);
-    Barra_Botones->setFloatable(false);
-    Barra_Botones->setIconSize(QSize(16, 16));
-    Barra_Botones->setFixedHeight(24);
-    Barra_Botones->toggleViewAction()->setEnabled(false);
-    setContextMenuPolicy(Qt::NoContextMenu);
-    addToolBar(Qt::TopToolBarArea, Barra_Botones);
-
-    auto button = [this](const QString& name, const QString& hint, int image, void (TFMain::*handler)()) {
-        auto* a = new QAction(Imagen(image), hint, this);
-        a->setObjectName(name);
-        a->setToolTip(hint);
-        if (handler)
-            connectCommand(a, [this, handler] { (this->*handler)(); });
-        Barra_Botones->addAction(a);
-        return a;
-    };
-    auto separator = [this](const QString& name) { Barra_Botones->addSeparator()->setObjectName(name); };
-
-    button(QStringLiteral("ToolButton1"), QStringLiteral("Nuevo proyecto"), 0, &TFMain::NuevoClick);
-    button(QStringLiteral("ToolButton2"), QStringLiteral("Abrir"), 1, &TFMain::AbrirClick);
-    button(QStringLiteral("ToolButton3"), QStringLiteral("Guardar"), 2, &TFMain::GuardarClick);
-    button(QStringLiteral("ToolButton4"), QStringLiteral("Guardar todo"), 60, &TFMain::Guardar_todoClick);
-    separator(QStringLiteral("ToolButton18"));
-    button(QStringLiteral("ToolButton5"), QStringLiteral("Configuracion"), 65, &TFMain::ConfiguracionClick);
-    separator(QStringLiteral("ToolButton6"));
-    button(QStringLiteral("ToolButton7"), QStringLiteral("Deshacer"), 4, &TFMain::DeshacerClick);
-    button(QStringLiteral("ToolButton8"), QStringLiteral("Rehacer"), 5, &TFMain::RehacerClick);
-    separator(QStringLiteral("ToolButton10"));
-    button(QStringLiteral("ToolButton11"), QStringLiteral("Copiar"), 7, &TFMain::CopiarClick);
-    button(QStringLiteral("ToolButton12"), QStringLiteral("Cortar"), 6, &TFMain::CortarClick);
-    button(QStringLiteral("ToolButton13"), QStringLiteral("Pegar"), 8, &TFMain::PegarClick);
-    button(QStringLiteral("ToolButton9"), QStringLiteral("Buscar"), 61, &TFMain::BuscarClick);
-    separator(QStringLiteral("ToolButton14"));
-    ToolButton15 = new QToolButton(Barra_Botones);
-    ToolButton15->setObjectName(QStringLiteral("ToolButton15"));
-    ToolButton15->setIcon(Imagen(64));
-    ToolButton15->setToolTip(QStringLiteral("Compilar y ejecutar"));
-    ToolButton15->setAutoRaise(true);
-    ToolButton15->setMenu(PopTarqo);
-    ToolButton15->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(ToolButton15, &QToolButton::clicked, this,
-            platform::guarded([this] { ComplarEjecutarClick(); }));
-    Barra_Botones->addWidget(ToolButton15)->setObjectName(QStringLiteral("ToolButton15Action"));
-    separator(QStringLiteral("ToolButton17"));
-    button(QStringLiteral("ToolButton19"), QStringLiteral("Utilidad map"), 73, &TFMain::Utilidadmap1Click);
-    button(QStringLiteral("ToolButton20"), QStringLiteral("Utilidad fpg"), 75, &TFMain::UtilidadFPG1Click);
-    separator(QStringLiteral("ToolButton21"));
-    button(QStringLiteral("ToolButton16"), QStringLiteral("Salir"), 72, &TFMain::SalirClick);
-}
+TFMain::~TFMain() = default;
 
 void TFMain::buildClientArea()
 {
@@ -450,22 +268,6 @@ void TFMain::FormCreate()
     applyLayoutToggles();
 }
 
-void TFMain::readSettings()
-{
-    const platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
-    DAbrirFileName = ini.readString(kReciente, QStringLiteral("ultimo_dir"), QString());
-    Mostrar_Ventana_Errores->setChecked(ini.readBool(kConfig, QStringLiteral("ventana_errores"), true));
-    Mostrar_Barra_Botones->setChecked(ini.readBool(kConfig, QStringLiteral("barra_botones"), true));
-    Mostrar_Lista_Procesos->setChecked(ini.readBool(kConfig, QStringLiteral("lista_procesos"), true));
-    // Read as asked for, within the minimum; the room of the window is applied as it changes.
-    panelWanted_ = std::max(ini.readInteger(kConfig, QStringLiteral("tamaño_panel_logs"), 137),
-                            minLogPanelHeight());
-    Num_Recientes = std::min(ini.readInteger(kAux, QStringLiteral("r"), 0), kMaxRecentEntries);
-    for (int n = 1; n <= Num_Recientes; ++n)
-        addRecentEntry(ini.readString(kReciente, QStringLiteral("reciente") + QString::number(n), QString()),
-                       8 + n);
-}
-
 void TFMain::applyLayoutToggles()
 {
     Panel_Errores->setVisible(Mostrar_Ventana_Errores->isChecked());
@@ -473,29 +275,6 @@ void TFMain::applyLayoutToggles()
     Barra_Botones->setVisible(Mostrar_Barra_Botones->isChecked());
     Panel_Procesos->setVisible(Mostrar_Lista_Procesos->isChecked());
     fitLogPanel();
-}
-
-void TFMain::addRecentEntry(const QString& path, int position)
-{
-    auto* a = new QAction(this);
-    a->setObjectName(QStringLiteral("Reciente"));
-    setCaption(a, path);
-    connectCommand(a, [this, a] { RecienteClick(a); });
-    const QList<QAction*> items = Pryecto->actions();
-    if (position < items.size())
-        Pryecto->insertAction(items[position], a);
-    else
-        Pryecto->addAction(a);
-}
-
-QList<QKeySequence> TFMain::menuShortcuts() const
-{
-    QList<QKeySequence> keys;
-    for (QMenu* m : {Pryecto, Edicion1, Tarqo, Utilidades1, Configurar1, Ventana1, ayda1})
-        for (QAction* a : m->actions())
-            if (!a->shortcut().isEmpty())
-                keys << a->shortcut();
-    return keys;
 }
 
 THija* TFMain::activeEditor() const { return qobject_cast<THija*>(Mdi->currentSubWindow()); }
@@ -557,24 +336,8 @@ void TFMain::AbrirArchivo(const QString& path)
     ActualizarProcesos(h);
     aplicarContraste();
 
-    QList<QAction*> items = Pryecto->actions();
-    for (QAction* a : items) {
-        if (!a->isSeparator() && captionOf(a) == path) {
-            Pryecto->removeAction(a);
-            items = Pryecto->actions();
-            Pryecto->insertAction(items[9], a);
-            return;
-        }
-    }
-    if (Num_Recientes < 4)
-        ++Num_Recientes;
-    addRecentEntry(path, 9);
-    items = Pryecto->actions();
-    if (items.size() == 16) {
-        QAction* oldest = items[13];
-        Pryecto->removeAction(oldest);
-        oldest->deleteLater();
-    }
+    recent_.open(path);
+    showRecentEntries();
 }
 
 void TFMain::AbrirClick()
@@ -783,43 +546,6 @@ void TFMain::Cambiariconoaltqi1Click()
 {
     if (otherWindows_.cambiarIcono)
         otherWindows_.cambiarIcono();
-}
-
-void TFMain::FormClose()
-{
-    // One access for the whole write-back: the text changes in memory and is written once.
-    platform::IniFile ini(Ruta_Config, platform::IniFile::Routine);
-    if (FConfig)
-        FConfig->writeBackFolder(ini);
-    ini.writeBool(kConfig, QStringLiteral("ventana_errores"), Mostrar_Ventana_Errores->isChecked());
-    ini.writeBool(kConfig, QStringLiteral("barra_botones"), Mostrar_Barra_Botones->isChecked());
-    ini.writeBool(kConfig, QStringLiteral("lista_procesos"), Mostrar_Lista_Procesos->isChecked());
-    ini.writeInteger(kConfig, QStringLiteral("tamaño_panel_logs"), panelHeight_);
-    if (FConfig)
-        FConfig->writeBackSwitches(ini);
-    if (FCodigo_Inicial)
-        writeTemplate(ini, FCodigo_Inicial->templateLines());
-    // A path that no line can hold is left out: the key keeps its stored value.
-    const QString lastDir = QStringLiteral("ultimo_dir");
-    if (platform::IniFile::canHold(kReciente, lastDir, DAbrirFileName))
-        ini.writeString(kReciente, lastDir, DAbrirFileName);
-    const QList<QAction*> items = Pryecto->actions();
-    QStringList recent;
-    int leftOut = 0;
-    for (int n = 1; n <= Num_Recientes; ++n) {
-        const int pos = 8 + n;
-        const QString caption = pos < items.size() ? captionOf(items[pos]) : QString();
-        if (platform::IniFile::canHold(kReciente, QStringLiteral("reciente1"), caption))
-            recent << caption;
-        else
-            ++leftOut;
-    }
-    ini.writeInteger(kAux, QStringLiteral("r"), Num_Recientes - leftOut);
-    for (int n = 1; n <= recent.size(); ++n)
-        ini.writeString(kReciente, QStringLiteral("reciente") + QString::number(n), recent[n - 1]);
-    if (FConfig)
-        FConfig->writeBackSchemes(ini);
-    ini.commit();
 }
 
 void TFMain::closeEvent(QCloseEvent* event)

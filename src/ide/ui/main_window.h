@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "ide/core/recent_files.h"
 #include "platform/ui/window_frame.h"
 
 #include <functional>
@@ -194,7 +195,7 @@ public:
     void FormClose();
     // Recent entries read from the file beyond this are left out (a damaged count must not stall
     // the start).
-    static constexpr int kMaxRecentEntries = 256;
+    static constexpr int kMaxRecentEntries = RecentFiles::kMaxRead;
 
     // The height of the log panel, also while it is hidden: the height asked for (read or
     // dragged) within minLogPanelHeight() and maxLogPanelHeight(), fitted again whenever the
@@ -219,13 +220,20 @@ protected:
 
 private:
     void buildMenus();
+    void buildProjectMenu();
+    void buildEditMenu();
+    void buildToolMenus();
+    void buildWindowAndHelpMenus();
+    void buildToolPopup();
+    QAction* addSeparator(QMenu* menu, const QString& name);
     void buildToolBar();
     void buildClientArea();
     void FormCreate();
     void readSettings();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
                      const QKeySequence& shortcut, int image, void (TFMain::*handler)());
-    void addRecentEntry(const QString& path, int position);
+    // Gives the Project menu's recent-file items the list's entries.
+    void showRecentEntries();
     // Connects a menu item, tool button or list entry to its command. While a tool runs the
     // command does nothing (no window opens inside the run) and a tick the refused click has
     // inverted goes back; errors reach the error box.
@@ -242,6 +250,8 @@ private:
     void stopToolRuns();
 
     OtherWindows otherWindows_;
+    RecentFiles recent_;
+    QList<QAction*> recentItems_;   // the Project menu's recent-file items, newest first
     int panelWanted_ = 137;   // asked for by the settings file or the splitter
     int panelHeight_ = 137;   // shown
     bool exiting_ = false;       // the close comes from Exit

@@ -127,14 +127,37 @@ QFont SynLexer::defaultFont(int style) const
 void SynLexer::setEditor(QsciScintilla* editor)
 {
     QsciLexerCustom::setEditor(editor);
+    disconnect(editedLines_);
     direct_ = nullptr;
     directPtr_ = 0;
     if (editor) {
+        editedLines_ = connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
+                               [this](int position, int type) { styleEditedLongLine(position, type); });
         direct_ = reinterpret_cast<DirectFunction>(editor->SendScintillaPtrResult(Sci::SCI_GETDIRECTFUNCTION));
         directPtr_ = reinterpret_cast<long>(editor->SendScintillaPtrResult(Sci::SCI_GETDIRECTPOINTER));
         if (!directPtr_)
             direct_ = nullptr;
     }
+}
+
+void SynLexer::styleEditedLongLine(long position, int type)
+{
+    if (!(type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)) || !syn_ || !editor() || editor()->lexer() != this)
+        return;
+    const long line = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const long start = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    // Only a line whose lines above are styled: its range starts from the state they left.
+    if (end - start < kLongLine || send(Sci::SCI_GETENDSTYLED) < start)
+        return;
+    // Through the lines the editor draws and styles after an edit: styling more later would
+    // make it check its layout of the long line byte by byte.
+    const long lines = send(Sci::SCI_GETLINECOUNT);
+    const long top = send(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(send(Sci::SCI_GETFIRSTVISIBLELINE)));
+    const long last = std::max(line + 2, top + send(Sci::SCI_LINESONSCREEN) + 2);
+    const long to = last + 1 < lines ? send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last + 1))
+                                     : send(Sci::SCI_GETLENGTH);
+    styleText(int(start), int(to));
 }
 
 long SynLexer::send(unsigned int message, unsigned long wParam, long lParam) const

@@ -7,7 +7,9 @@
 // cache: there the runs are styled in short pieces, word by word, alternating between a kind and
 // its twin (kind + kTwinStyles, drawn alike), so equal words are measured once; and the line end
 // takes the style of the byte before it, so restyling the line with the same styles keeps the
-// control's layout of it. kindOfStyle gives the kind of either.
+// control's layout of it. kindOfStyle gives the kind of either. An edit of a long line styles it
+// at once, from the editor's notice of the edit: the editor then lays the line out once, with its
+// new styles, to scroll to the caret, and draws from that layout.
 // Each styled range is scanned into one style buffer handed to the editor in one call; the range
 // state after each line is kept with the line (SCI_SETLINESTATE), so a comment opened or closed
 // on one line recolours the lines below it: when a line ends in another state than before,
@@ -102,6 +104,7 @@ private:
     bool recordRange(long line, int range);
     void pieceLongLines(long firstLine, long lastLine, long from, long to, const char* text);
     void pieceLine(const char* text, long start, long end);
+    void styleEditedLongLine(long position, int type);
 
     TSynGeneralSyn* syn_ = nullptr;
     int listener_ = 0;
@@ -116,6 +119,7 @@ private:
     using DirectFunction = long (*)(long, unsigned int, unsigned long, long);
     DirectFunction direct_ = nullptr;
     long directPtr_ = 0;
+    QMetaObject::Connection editedLines_;
 };
 
 // Makes a new lexer over syn the lexer of editor (owned by the editor) and returns it. An earlier

@@ -670,6 +670,14 @@ bool IniFile::sectionExists(const QString& section) const
     return d.findSection(trimBlanks(section)) >= 0;
 }
 
+bool IniFile::hasKey(const QString& section, const QString& key) const
+{
+    std::optional<Document> own;
+    const Document& d = current(own);
+    const qsizetype si = d.findSection(trimBlanks(section));
+    return si >= 0 && d.sections[size_t(si)].find(trimBlanks(key)) >= 0;
+}
+
 QStringList IniFile::sectionNames() const
 {
     std::optional<Document> own;
@@ -679,6 +687,12 @@ QStringList IniFile::sectionNames() const
         if (s.hasHeader)
             out << s.header.name().toString();
     return out;
+}
+
+void IniFile::expectWrite()
+{
+    if (doc_)
+        doc_->mustWrite = true;
 }
 
 void IniFile::commit()

@@ -79,12 +79,17 @@ public:
     void deleteKey(const QString& section, const QString& key);
 
     bool sectionExists(const QString& section) const;
+    // Whether the (first) section holds a line for the key.
+    bool hasKey(const QString& section, const QString& key) const;
     // The names of the sections (trimmed, as written), in the file's order; duplicates included.
     QStringList sectionNames() const;
 
     // Routine: writes what the routine changed, once. Nothing happens when it made no write, erase
     // or deletion; a routine whose only change was refused key deletions is not reported.
     void commit();
+    // Routine: the commit is refused for a file that cannot be written, as a write would be,
+    // also when the routine changes no text.
+    void expectWrite();
 
     // Whether a line of the file can hold the name and value and give them back unchanged (no line
     // break anywhere, no "=" in the key, no key starting with "[").

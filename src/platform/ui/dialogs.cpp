@@ -1,7 +1,9 @@
 #include "platform/ui/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -45,6 +47,16 @@ void prepare(QFileDialog& d, const FileDialogSpec& spec)
     if (!spec.defaultSuffix.isEmpty())
         d.setDefaultSuffix(spec.defaultSuffix);
 }
+
+} // namespace
+
+QString desktopFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !desktop.isEmpty() && QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+}
+
+namespace {
 
 class QtDialogs final : public DialogService {
 public:

@@ -33,6 +33,10 @@ public:
                                                      const QString& start) = 0;
 };
 
+// The folder the folder browsers and the utilities' trees start at: the XDG desktop folder, or
+// the home folder where there is none.
+QString desktopFolder();
+
 DialogService& dialogs();
 void setDialogService(DialogService* service);
 

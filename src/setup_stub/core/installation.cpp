@@ -226,66 +226,7 @@ bool renameToNew(int folder, const QByteArray& from, const QByteArray& to)
     return sys("renameat", [&] { return ::renameat(folder, from.constData(), folder, to.constData()); }) == 0;
 }
 
-QString escapeValue(const QString& s)
-{
-    QString out;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('\\'))
-            out += QLatin1String("\\\\");
-        else if (c == QLatin1Char('\n'))
-            out += QLatin1String("\\n");
-        else if (c == QLatin1Char('\t'))
-            out += QLatin1String("\\t");
-        else if (c == QLatin1Char('\r'))
-            out += QLatin1String("\\r");
-        else if (c == QLatin1Char(' ') && i == 0)
-            out += QLatin1String("\\s");
-        else
-            out += c;
-    }
-    return out;
-}
-
-// One argument of an Exec key: in double quotes, with ", `, $ and \ escaped, % doubled.
-QString execArgument(const QString& s)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : s) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        if (c == QLatin1Char('%'))
-            out += QLatin1Char('%');
-        out += c;
-    }
-    return out + QLatin1Char('"');
-}
-
 } // namespace
-
-bool isExecutableContent(QByteArrayView head)
-{
-    return head.startsWith(QByteArrayView("\x7f" "ELF")) || head.startsWith(QByteArrayView("#!"));
-}
-
-bool isExecutableFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && isExecutableContent(f.read(4));
-}
-
-QByteArray desktopEntry(const QString& name, const QString& program, bool executable,
-                        const QString& workingFolder)
-{
-    const QString exec = executable ? execArgument(program)
-                                    : QStringLiteral("xdg-open ") + execArgument(program);
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
-    text += QStringLiteral("Name=") + escapeValue(name) + QLatin1Char('\n');
-    text += QStringLiteral("Exec=") + escapeValue(exec) + QLatin1Char('\n');
-    text += QStringLiteral("Path=") + escapeValue(workingFolder) + QLatin1Char('\n');
-    text += QStringLiteral("Terminal=false\n");
-    return text.toUtf8();
-}
 
 namespace testing {
 void setInstallCallHook(InstallCallHook hook) { g_callHook = std::move(hook); }
@@ -665,42 +606,6 @@ void Installation::failFile(const QString& path, int error)
     throw fileError(path, error);
 }
 
-// A Desktop Entry that starts the main file in its folder, recorded when it is new.
-void Installation::CrearAccesoDirecto(const QString& linkFile)
-{
-    const QString program = mainFilePath();
-    const QString name = QFileInfo(linkFile).completeBaseName();
-    const bool existed = QFileInfo::exists(linkFile);
-    try {
-        platform::writeFileAtomically(linkFile, desktopEntry(name, program, isExecutableFile(program),
-                                                             QFileInfo(program).path()));
-        QFile::setPermissions(linkFile, QFile::permissions(linkFile) | QFile::ExeOwner);
-    } catch (const platform::Error&) {
-        return;   // a shortcut that cannot be written is left out
-    }
-    if (!existed) {
-        made_.push_back({QString(), linkFile});
-        created_ << linkFile;
-    }
-    outerFolders_ << QFileInfo(linkFile).absolutePath();
-}
-
-void Installation::CrearAccesoEscritorio(const QString& desktopFolder, const QString& shortcutName)
-{
-    if (QFileInfo(desktopFolder).isDir())
-        CrearAccesoDirecto(desktopFolder + QLatin1Char('/') + shortcutName);
-}
-
-void Installation::CrearAccesoMenuInicio(const QString& applicationsFolder, const QByteArray& menuFolder,
-                                         const QString& shortcutName)
-{
-    QString folder = applicationsFolder + QLatin1Char('/');
-    if (!menuFolder.isEmpty())
-        folder += setup::nativePath(menuFolder) + QLatin1Char('/');
-    makeFolders(folder);
-    CrearAccesoDirecto(folder + shortcutName);
-}
-
 void Installation::flush()
 {
     if (root_ >= 0) {
@@ -730,14 +635,7 @@ void Installation::undo()
     dropPartial();
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
         if (it->relative.isEmpty()) {
-            const QByteArray p = nativeBytes(it->path);
-            struct stat st {};
-            if (::lstat(p.constData(), &st) != 0)
-                continue;
-            if (S_ISDIR(st.st_mode))
-                ::rmdir(p.constData());
-            else
-                ::unlink(p.constData());
+            removeOuter(it->path);
             continue;
         }
         if (root_ < 0)
@@ -764,6 +662,18 @@ void Installation::undo()
     }
     made_.clear();
     created_.clear();
+}
+
+void Installation::removeOuter(const QString& path)
+{
+    const QByteArray p = nativeBytes(path);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode))
+        ::rmdir(p.constData());
+    else
+        ::unlink(p.constData());
 }
 
 void Installation::commit()

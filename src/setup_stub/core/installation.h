@@ -79,13 +79,13 @@ public:
     // and a false answer stops the copying (the file being written is removed). Returns whether
     // all files were copied. Throws platform::Error on a failed folder, file or read.
     bool copyFiles(const std::function<bool(const CopyProgress&)>& step);
-    // The desktop shortcut: folder/shortcutName, only when the desktop folder exists; a failed
-    // write is silent.
-    void CrearAccesoEscritorio(const QString& desktopFolder, const QString& shortcutName);
-    // The start-menu entry in applicationsFolder/startMenuFolder/, whose missing levels are made
-    // (a folder that cannot be made throws platform::Error); a failed write is silent.
-    void CrearAccesoMenuInicio(const QString& applicationsFolder, const QByteArray& startMenuFolder,
-                               const QString& shortcutName);
+    // The shortcuts: each returns nothing when it was made, otherwise the closing message's line
+    // that names it and says why it was left out (what was made for it is removed again).
+    // The desktop shortcut: desktopFolder/shortcutName, when the desktop folder is a folder.
+    QString CrearAccesoEscritorio(const QString& desktopFolder, const QString& shortcutName);
+    // The start-menu entry in applicationsFolder/startMenuFolder/, whose missing levels are made.
+    QString CrearAccesoMenuInicio(const QString& applicationsFolder, const QByteArray& startMenuFolder,
+                                  const QString& shortcutName);
     // Makes everything installed durable (the chosen Durability; the shortcuts' folders are
     // synced too). Throws platform::Error with the system's reason.
     void flush();
@@ -122,7 +122,10 @@ private:
     // with make, missing levels are created. Throws platform::Error naming the failing level.
     int openFolder(const QStringList& parts, bool make);
     void noteChanged(const QString& relative);
-    void CrearAccesoDirecto(const QString& linkFile);
+    // Nothing when written, otherwise the reason.
+    QString CrearAccesoDirecto(const QString& linkFile);
+    // Removes a file or an empty folder made outside the installation folder.
+    static void removeOuter(const QString& path);
     // Copies one file: its place, a new file beside it, the bytes, a name, then the target's place.
     // buffer: the copy's, reused for every file. False when `step` said stop.
     bool copyOne(int in, const setup::TInstalacion& file, qint64 contents, char* buffer, CopyProgress& progress,

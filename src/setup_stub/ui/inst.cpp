@@ -90,6 +90,25 @@ TIns::TIns(tesmor::SlotValues values, QString imagePath, QWidget* parent)
 {
     Ins = this;
     setObjectName(QStringLiteral("Ins"));
+    buildInformation();
+    buildProgress();
+    // The original layout scaled to the font; the window grows by what group titles need.
+    const int grown = scaleChildren(this);
+    resize(scaled(QSize(setup::kWindowClientWidth, setup::kWindowClientHeight)) + QSize(0, grown));
+    connectControls();
+
+    endProgram = [this] {
+        close();
+        QCoreApplication::quit();
+    };
+    desktopFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    applicationsFolder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+
+    FormCreate();
+}
+
+void TIns::buildInformation()
+{
     PImagen = new QLabel(this);
     PImagen->setObjectName(QStringLiteral("PImagen"));
     PImagen->setGeometry(QRect(0, 1, 116, 290));
@@ -122,7 +141,10 @@ TIns::TIns(tesmor::SlotValues values, QString imagePath, QWidget* parent)
     QFont bold = btnBuscar->font();
     bold.setBold(true);
     btnBuscar->setFont(bold);
+}
 
+void TIns::buildProgress()
+{
     lblNArchivos = placeControl<QLabel>(this, QStringLiteral("lblNArchivos"), QStringLiteral("Total Files:     "),
                                         QRect(119, 225, 78, 13));
     lblTamanyoTotal = placeControl<QLabel>(this, QStringLiteral("lblTamanyoTotal"),
@@ -145,9 +167,10 @@ TIns::TIns(tesmor::SlotValues values, QString imagePath, QWidget* parent)
                                             QRect(311, 266, 80, 25));
     btnSalir = placeControl<QPushButton>(this, QStringLiteral("btnSalir"), QStringLiteral("Exit "),
                                          QRect(391, 266, 80, 25));
-    // The original layout scaled to the font; the window grows by what group titles need.
-    const int grown = scaleChildren(this);
-    resize(scaled(QSize(setup::kWindowClientWidth, setup::kWindowClientHeight)) + QSize(0, grown));
+}
+
+void TIns::connectControls()
+{
     setTabOrder(Info, CheckEscritorio);
     setTabOrder(CheckEscritorio, CheckInicio);
     setTabOrder(CheckInicio, edRuta);
@@ -160,15 +183,6 @@ TIns::TIns(tesmor::SlotValues values, QString imagePath, QWidget* parent)
     connect(btnBuscar, &QPushButton::clicked, this, platform::guarded([this] { btnBuscarClick(); }));
     connect(btnInstalar, &QPushButton::clicked, this, platform::guarded([this] { btnInstalarClick(); }));
     connect(btnSalir, &QPushButton::clicked, this, platform::guarded([this] { btnSalirClick(); }));
-
-    endProgram = [this] {
-        close();
-        QCoreApplication::quit();
-    };
-    desktopFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    applicationsFolder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-
-    FormCreate();
 }
 
 TIns::~TIns()
@@ -335,31 +349,15 @@ void TIns::run()
     btnBuscar->setEnabled(false);
 
     std::unique_ptr<tesmor::Installation> inst;
+    QStringList leftOut;
     try {
-        QFile self(imagePath_);
-        if (!self.open(QIODevice::ReadOnly))
-            throw platform::Error(QStringLiteral("No se puede leer el paquete de instalacion"));
-        setup::PackageIndex index = setup::readPackageIndex(self, values_.PosicionPaquete);
-        self.close();
-        AlternarProgreso();
-        ProgresoArchivo->setValue(0);
-        ProgresoTotal->setValue(0);
-        if (!edRuta->text().endsWith(QLatin1Char('/')))
-            edRuta->setText(edRuta->text() + QLatin1Char('/'));
-        inst = std::make_unique<tesmor::Installation>(imagePath_, std::move(index), *folder, values_.ArchivoPrincipal);
-        inst->checkPaths();
-        inst->createFolder();
+        inst = prepareInstallation(*folder);
         if (!inst->copyFiles([this](const tesmor::CopyProgress& p) { return showProgress(p); })) {
             inst->undo();
             stopped();
             return;
         }
-        // The options as they read now: a box changed during the copy counts.
-        if (AccesoEscritorio)
-            inst->CrearAccesoEscritorio(desktopFolder, tesmor::shortcutFileName(values_.NombreAccesoDirecto));
-        if (AccesoMenuInicio)
-            inst->CrearAccesoMenuInicio(applicationsFolder, tesmor::startMenuFolder(values_.CarpetaMenuInicio),
-                                        tesmor::shortcutFileName(values_.NombreAccesoDirecto));
+        leftOut = makeShortcuts(*inst);
         // Installed means on disk: nothing is reported before the files are durable.
         inst->flush();
         inst->commit();
@@ -370,10 +368,48 @@ void TIns::run()
         stop_ = Stop::None;
         throw;
     }
+    finish(*inst, leftOut);
+}
 
+std::unique_ptr<tesmor::Installation> TIns::prepareInstallation(const QString& folder)
+{
+    QFile self(imagePath_);
+    if (!self.open(QIODevice::ReadOnly))
+        throw platform::Error(QStringLiteral("No se puede leer el paquete de instalacion"));
+    setup::PackageIndex index = setup::readPackageIndex(self, values_.PosicionPaquete);
+    self.close();
+    AlternarProgreso();
+    ProgresoArchivo->setValue(0);
+    ProgresoTotal->setValue(0);
+    if (!edRuta->text().endsWith(QLatin1Char('/')))
+        edRuta->setText(edRuta->text() + QLatin1Char('/'));
+    auto inst = std::make_unique<tesmor::Installation>(imagePath_, std::move(index), folder, values_.ArchivoPrincipal);
+    inst->checkPaths();
+    inst->createFolder();
+    return inst;
+}
+
+QStringList TIns::makeShortcuts(tesmor::Installation& inst)
+{
+    // The options as they read now: a box changed during the copy counts.
+    const QString name = tesmor::shortcutFileName(values_.NombreAccesoDirecto);
+    QStringList leftOut;
+    if (AccesoEscritorio)
+        leftOut << inst.CrearAccesoEscritorio(desktopFolder, name);
+    if (AccesoMenuInicio)
+        leftOut << inst.CrearAccesoMenuInicio(applicationsFolder, tesmor::startMenuFolder(values_.CarpetaMenuInicio),
+                                              name);
+    leftOut.removeAll(QString());
+    return leftOut;
+}
+
+void TIns::finish(const tesmor::Installation& inst, const QStringList& leftOut)
+{
     setAutoText(lblInfo, QStringLiteral("Instalacion completada"));
     platform::Prompt done{QStringLiteral("Instalacion completada"), QStringLiteral("La instalacion se completo con exito"),
                           platform::PromptIcon::Information, platform::ButtonOk};
+    for (const QString& line : leftOut)
+        done.text += QLatin1Char('\r') + line;
     if (PreguntarEjecutar) {
         done.text += QStringLiteral("\rQuieres ejecutar ") + text(values_.NombrePrograma);
         done.icon = platform::PromptIcon::Question;
@@ -381,7 +417,7 @@ void TIns::run()
     }
     const int answer = platform::prompts().ask(done);
     if (PreguntarEjecutar && answer == platform::ButtonYes) {
-        const QString program = inst->mainFilePath();
+        const QString program = inst.mainFilePath();
         if (tesmor::isExecutableFile(program))
             platform::shell().startDetached(program, {}, QFileInfo(program).path());
         else

@@ -5,7 +5,10 @@
 
 #include <QWidget>
 
+#include <QStringList>
+
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QFrame;
@@ -76,8 +79,17 @@ protected:
 private:
     enum class Stop { None, Cancel, Exit };
 
+    void buildInformation();
+    void buildProgress();
+    void connectControls();
     void FormCreate();
     void run();
+    // The package read, the progress shown, the folder made: the run ready to copy.
+    std::unique_ptr<tesmor::Installation> prepareInstallation(const QString& folder);
+    // The shortcuts the options ask for; the closing message's lines of those left out.
+    QStringList makeShortcuts(tesmor::Installation& inst);
+    // The closing message, the game started when asked, the program's end.
+    void finish(const tesmor::Installation& inst, const QStringList& leftOut);
     bool showProgress(const tesmor::CopyProgress& p);
     void stopped();
     void restoreIdleLook();

@@ -30,6 +30,10 @@ extern char** environ;
 namespace {
 
 constexpr int kIdleIntervalMs = 50;
+// How often the program's end is looked at while its output is awaited, and how long what is
+// waiting in the pipe is read after it ended.
+constexpr int kEndLookMs = 50;
+constexpr int kDrainMs = 300;
 constexpr int kPipeSize = 1 << 20;
 constexpr size_t kReadSize = 256 * 1024;
 
@@ -215,6 +219,7 @@ qint32 exitCodeOf(int status)
 struct Child {
     pid_t pid = -1;
     bool ended = false;
+    qint32 code = 0;     // once ended
     ~Child()
     {
         if (pid > 0 && !ended)
@@ -329,31 +334,75 @@ private:
     posix_spawnattr_t attr_;
 };
 
-// Reads the child's output until the pipe ends (or the run was ended and its grace time is
-// over), feeding the splitter; the idle hook runs every kIdleIntervalMs, also while output flows.
-void readOutput(int readFd, OutputSplitter& splitter, ConsoleOutput* Output, const ConsoleRunnerHooks& hooks)
+// Takes the child's end when it has ended (reaping it) and tells whether it has.
+bool takeEnd(Child& child)
+{
+    int status = 0;
+    pid_t r;
+    do
+        r = ::waitpid(child.pid, &status, WNOHANG);
+    while (r < 0 && errno == EINTR);
+    if (r == 0)
+        return false;
+    child.ended = true;
+    // r < 0: reaped by someone else (SIGCHLD ignored), its code is lost.
+    child.code = r == child.pid ? exitCodeOf(status) : 0;
+    return true;
+}
+
+// After the program's end: what is waiting in the pipe, for at most kDrainMs. A helper that it
+// started and that keeps the pipe open is not waited for.
+void drainAfterEnd(int readFd, OutputSplitter& splitter, char* buf)
+{
+    const auto until = Clock::now() + std::chrono::milliseconds(kDrainMs);
+    while (Clock::now() < until) {
+        pollfd p{readFd, POLLIN, 0};
+        const int r = ::poll(&p, 1, 0);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return;
+        const ssize_t n = ::read(readFd, buf, kReadSize);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        splitter.feed(buf, n);
+    }
+}
+
+// Reads the child's output until the pipe ends, the child has ended (then what is waiting is
+// read), or the run was ended and its grace time is over, feeding the splitter; the idle hook
+// runs every kIdleIntervalMs, also while output flows.
+void readOutput(int readFd, Child& child, OutputSplitter& splitter, ConsoleOutput* Output,
+                const ConsoleRunnerHooks& hooks)
 {
     const bool idle = bool(hooks.idle);
     const std::unique_ptr<char[]> buf(new char[kReadSize]);
     auto nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
+    auto nextEndLook = Clock::now() + std::chrono::milliseconds(kEndLookMs);
     for (;;) {
-        if (idle) {
-            if (Clock::now() >= nextIdle) {
-                flushAndIdle(Output, hooks);
-                nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
-            }
-            // Ended and killed: what it or its own children still write is not awaited.
-            if (endDue())
+        if (idle && Clock::now() >= nextIdle) {
+            flushAndIdle(Output, hooks);
+            nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
+        }
+        // Ended and killed: what it or its own children still write is not awaited.
+        if (idle && endDue())
+            return;
+        if (Clock::now() >= nextEndLook) {
+            nextEndLook = Clock::now() + std::chrono::milliseconds(kEndLookMs);
+            if (takeEnd(child)) {
+                drainAfterEnd(readFd, splitter, buf.get());
                 return;
-            pollfd p{readFd, POLLIN, 0};
-            const int r = ::poll(&p, 1, kIdleIntervalMs);
-            if (r == 0) {
-                flushAndIdle(Output, hooks);
-                nextIdle = Clock::now() + std::chrono::milliseconds(kIdleIntervalMs);
-                continue;
             }
-            if (r < 0 && errno == EINTR)
-                continue;
+        }
+        pollfd p{readFd, POLLIN, 0};
+        const int r = ::poll(&p, 1, kEndLookMs);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r == 0) {
+            nextEndLook = Clock::now();
+            continue;
         }
         const ssize_t n = ::read(readFd, buf.get(), kReadSize);
         if (n < 0 && errno == EINTR)
@@ -368,6 +417,8 @@ void readOutput(int readFd, OutputSplitter& splitter, ConsoleOutput* Output, con
 // has not ended by then (the child is then reaped later).
 qint32 waitForExit(Child& child, ConsoleOutput* Output, const ConsoleRunnerHooks& hooks)
 {
+    if (child.ended)
+        return child.code;
     const auto start = Clock::now();
     auto nextIdle = start + std::chrono::milliseconds(kIdleIntervalMs);
     double step = 0.25;
@@ -458,7 +509,7 @@ qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, Cons
                             OnLine ? OutputSplitter::LineCallback(
                                          [&OnLine, pid](const QString& line) { OnLine(pid, line); })
                                    : OutputSplitter::LineCallback());
-    readOutput(readEnd.get(), splitter, Output, hooks);
+    readOutput(readEnd.get(), child, splitter, Output, hooks);
     const qint32 code = waitForExit(child, Output, hooks);
 
     splitter.finish();

@@ -35,6 +35,9 @@ void setConsoleRunnerHooks(ConsoleRunnerHooks hooks);
 //   other descriptor; it runs in the program's environment and current folder.
 // - Output: the list receiving the entries (see OutputSplitter), or null to read and drop the
 //   output. OnLine: optional, given every line handed on.
+// - The run reads until the output ends or the child itself has ended; then it reads what is
+//   still waiting in the pipe for at most a few hundred milliseconds, so a helper the child left
+//   holding the pipe (it keeps running) does not hold the run.
 // - When the output ends the runner waits at most 5000 ms for the child: a child still running
 //   then gives 259 and is reaped later in the background. Death by signal n gives 128 + n. On
 //   this system a normal exit gives 0 to 255 only, so no code is ever negative.

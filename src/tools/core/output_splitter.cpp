@@ -103,19 +103,16 @@ void OutputSplitter::feed(const char* data, qsizetype size)
             length_ += int(n);
             return;
         }
-        if (*q == '\r') {
-            if (length_ == 0) {
-                handOn(p, n, !odd);
-            } else {
-                memcpy(pending_ + length_, p, size_t(n));
-                length_ += int(n);
-                FlushOutputLine();
-            }
+        // CR and LF both hand the line on; after LF the next line opens a new entry.
+        if (length_ == 0) {
+            handOn(p, n, !odd);
         } else {
             memcpy(pending_ + length_, p, size_t(n));
             length_ += int(n);
-            newEntry_ = true;
+            FlushOutputLine();
         }
+        if (*q == '\n')
+            newEntry_ = true;
         p = q + 1;
     }
 }

@@ -2,8 +2,9 @@
 // Splitting a console program's standard output into the entries of an output list.
 //
 // Bytes are taken in order, whatever the size of the pieces they arrive in:
-// - LF sets the new-entry mark and does nothing else;
 // - CR hands the pending line on (FlushOutputLine);
+// - LF hands the pending line on, then sets the new-entry mark (so CR LF, LF and LF CR each end
+//   a line, and a bare CR rewrites the line before it);
 // - any other byte is appended to the pending line; at 256 bytes the line is handed on and the
 //   text that follows opens a new entry. When the 256 bytes end inside a character and the
 //   bytes before it are valid UTF-8, the cut waits for that character's remaining bytes: when
