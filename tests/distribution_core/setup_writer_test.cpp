@@ -2,6 +2,7 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/core/system_call.h"
 #include "shared/setup_layout.h"
 #include "shared/setup_package.h"
 #include "support/bitmap_fixtures.h"
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -173,29 +175,32 @@ TEST_F(SetupWriter, EmptyOptionalFieldsKeepTheirPlaceholders)
 
 TEST_F(SetupWriter, SyncsTheFolderAfterTheRenameAndReportsAFailedSync)
 {
-    // The shared writer's hook sees the folder's sync; the setup program is in place by then.
+    // The shared writer's hook sees the folder's sync after the rename; the setup program is in
+    // place by then.
     std::vector<std::string> calls;
     bool inPlace = false;
-    platform::testing::setWriterCallHook([&](const char* call) {
+    platform::testing::setSystemCallHook([&](const char* call) {
         calls.emplace_back(call);
         if (std::string(call) == "fsync")
             inPlace = QFileInfo(out).size() > image.size();
         return 0;
     });
     const bool written = writeSetupProgram(oneFile(), image, out, progress);
-    platform::testing::setWriterCallHook({});
+    platform::testing::setSystemCallHook({});
     ASSERT_TRUE(written);
-    EXPECT_EQ(calls, (std::vector<std::string>{"open", "fsync", "close"}));
+    const auto rename = std::find(calls.begin(), calls.end(), "rename");
+    ASSERT_NE(rename, calls.end());
+    EXPECT_EQ(std::vector<std::string>(rename + 1, calls.end()), (std::vector<std::string>{"open", "fsync", "close"}));
     EXPECT_TRUE(inPlace);
 
-    platform::testing::setWriterCallHook([](const char* call) { return std::string(call) == "fsync" ? EIO : 0; });
+    platform::testing::setSystemCallHook([](const char* call) { return std::string(call) == "fsync" ? EIO : 0; });
     try {
         writeSetupProgram(oneFile(), image, out, progress);
         ADD_FAILURE() << "a failed sync was not reported";
     } catch (const platform::Error& e) {
         EXPECT_EQ(e.message(), "Unable to write to " + out + ": Input/output error");
     }
-    platform::testing::setWriterCallHook({});
+    platform::testing::setSystemCallHook({});
 }
 
 TEST_F(SetupWriter, CopiesWholeBlocksThenTheRestLookingAtTheWindowAFewDozenTimesASecond)

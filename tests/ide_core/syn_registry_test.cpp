@@ -7,6 +7,7 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/core/system_call.h"
 
 #include <map>
 #include <string>
@@ -166,14 +167,14 @@ class WriteCount {
 public:
     WriteCount()
     {
-        platform::testing::setWriterCallHook([this](const char* call) {
+        platform::testing::setSystemCallHook([this](const char* call) {
             if (std::string(call) != "rename")
                 return 0;
             ++writes;
             return failRename ? EIO : 0;
         });
     }
-    ~WriteCount() { platform::testing::setWriterCallHook({}); }
+    ~WriteCount() { platform::testing::setSystemCallHook({}); }
     WriteCount(const WriteCount&) = delete;
     WriteCount& operator=(const WriteCount&) = delete;
     int writes = 0;

@@ -14,6 +14,7 @@
 #include "ide/ui/log_list.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/core/system_call.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -39,7 +40,7 @@ class WriterCalls {
 public:
     WriterCalls()
     {
-        platform::testing::setWriterCallHook([this](const char* call) {
+        platform::testing::setSystemCallHook([this](const char* call) {
             const std::string name(call);
             const bool renamed = counts["rename"] > 0;
             ++counts[name];
@@ -50,7 +51,7 @@ public:
             return 0;
         });
     }
-    ~WriterCalls() { platform::testing::setWriterCallHook({}); }
+    ~WriterCalls() { platform::testing::setSystemCallHook({}); }
     WriterCalls(const WriterCalls&) = delete;
     WriterCalls& operator=(const WriterCalls&) = delete;
 
@@ -109,7 +110,7 @@ TEST_F(SafeClose, ExitEndsTheProgramWhenTheWriteBackIsRefused)
          "Is a directory"},
         {"full disk",
          [](const QString&) {
-             platform::testing::setWriterCallHook([](const char* call) {
+             platform::testing::setSystemCallHook([](const char* call) {
                  return std::string(call) == "pwrite" ? ENOSPC : 0;
              });
          },
@@ -133,7 +134,7 @@ TEST_F(SafeClose, ExitEndsTheProgramWhenTheWriteBackIsRefused)
         prompts.answer(platform::ButtonOk);
         main->Salir->trigger();
         EXPECT_FALSE(main->isVisible());
-        platform::testing::setWriterCallHook({});
+        platform::testing::setSystemCallHook({});
         ASSERT_EQ(prompts.shown.size(), 2u);
         for (const platform::Prompt& p : prompts.shown)
             EXPECT_EQ(p.text, QStringLiteral("Unable to write to ") + configPath() + QStringLiteral(": ") + c.reason);

@@ -1,5 +1,6 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/core/system_call.h"
 #include "platform/ui/application.h"
 
 #include "file_modes.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -221,11 +223,11 @@ namespace {
 // Installs the writer's call hook for one test and removes it afterwards.
 class CallHook {
 public:
-    explicit CallHook(platform::testing::WriterCallHook hook)
+    explicit CallHook(platform::testing::SystemCallHook hook)
     {
-        platform::testing::setWriterCallHook(std::move(hook));
+        platform::testing::setSystemCallHook(std::move(hook));
     }
-    ~CallHook() { platform::testing::setWriterCallHook({}); }
+    ~CallHook() { platform::testing::setSystemCallHook({}); }
     CallHook(const CallHook&) = delete;
     CallHook& operator=(const CallHook&) = delete;
 };
@@ -331,6 +333,60 @@ TEST(AtomicFile, TemporaryFileHasNoNameUntilItIsComplete)
         EXPECT_EQ(s, QStringList{"f.ini"});
     EXPECT_EQ(readFile(path), QByteArray(200000, 'n'));
     EXPECT_EQ(entries(dir.path()), QStringList{"f.ini"});
+}
+
+// Where the system gives an unnamed file no name, its bytes are copied into a named one: the
+// content is produced once (a streamed writer reads its sources and shows its progress once).
+// The permissions are the old file's or a new file's, with execute bits when asked.
+TEST(AtomicFile, ContentIsProducedOnceAndGetsTheAskedPermissions)
+{
+    struct Case {
+        const char* what;
+        bool exists;             // an old file of mode 0640 is replaced
+        platform::FileBits bits;
+        bool noNaming;           // linkat refused: no name for an unnamed file
+        mode_t mode;             // with umask 022
+    };
+    using platform::FileBits;
+    const Case cases[] = {
+        {"new file", false, FileBits::Kept, false, 0644},
+        {"new executable", false, FileBits::Executable, false, 0755},
+        {"replaced executable", true, FileBits::Executable, false, 0750},
+        {"new file, no naming", false, FileBits::Kept, true, 0644},
+        {"new executable, no naming", false, FileBits::Executable, true, 0755},
+        {"replaced file, no naming", true, FileBits::Kept, true, 0640},
+        {"replaced executable, no naming", true, FileBits::Executable, true, 0750},
+    };
+    const mode_t oldMask = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const QString path = dir.file("setup");
+        if (c.exists) {
+            dir.write("setup", "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        }
+        int produced = 0;
+        {
+            CallHook hook([&c](const char* call) { return c.noNaming && std::string(call) == "linkat" ? EPERM : 0; });
+            platform::writeFileAtomically(
+                path,
+                [&produced](const platform::ByteSink& put) {
+                    ++produced;
+                    const QByteArray block(70000, 'b');
+                    put(block.constData(), block.size());
+                    put("end", 3);
+                },
+                QStringLiteral("Unable to write to %s"), c.bits);
+        }
+        EXPECT_EQ(produced, 1);
+        EXPECT_TRUE(readFile(path) == QByteArray(70000, 'b') + "end");
+        EXPECT_EQ(entries(dir.path()), QStringList{"setup"});
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
+    ::umask(oldMask);
 }
 
 TEST(AtomicFile, DanglingLinkIsWrittenThroughToItsTarget)

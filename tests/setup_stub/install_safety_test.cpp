@@ -5,6 +5,7 @@
 #include "setup_fixture.h"
 
 #include "platform/core/error.h"
+#include "platform/core/system_call.h"
 #include "setup_stub/core/installation.h"
 #include "shared/setup_package.h"
 
@@ -59,7 +60,7 @@ class InstallSafety : public SetupWindowTest {
 protected:
     void TearDown() override
     {
-        tesmor::testing::setInstallCallHook({});
+        platform::testing::setSystemCallHook({});
         SetupWindowTest::TearDown();
     }
     // A folder outside the installation folder that nothing may touch.
@@ -302,7 +303,7 @@ TEST(InstallCopy, CallsTheSystemDoesNotOfferAreDoneWithoutAndAFailedOneStopsTheR
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QString folder = dir.file("juegos/");
         tesmor::Installation inst(path, setup::readPackageIndex(f, 0), folder, "juego");
-        tesmor::testing::setInstallCallHook([&c](const char* call) { return std::strcmp(call, c.call) == 0 ? c.error : 0; });
+        platform::testing::setSystemCallHook([&c](const char* call) { return std::strcmp(call, c.call) == 0 ? c.error : 0; });
         inst.checkPaths();
         inst.createFolder();
         const auto go = [](const tesmor::CopyProgress&) { return true; };
@@ -314,13 +315,13 @@ TEST(InstallCopy, CallsTheSystemDoesNotOfferAreDoneWithoutAndAFailedOneStopsTheR
                 EXPECT_EQ(e.message(), "No se puede escribir el archivo " + folder + "datos/grande: " + reason(c.error));
             }
             inst.undo();
-            tesmor::testing::setInstallCallHook({});
+            platform::testing::setSystemCallHook({});
             EXPECT_FALSE(QFileInfo::exists(folder));
             continue;
         }
         EXPECT_TRUE(inst.copyFiles(go));
         inst.flush();
-        tesmor::testing::setInstallCallHook({});
+        platform::testing::setSystemCallHook({});
         EXPECT_EQ(entries(folder), (QStringList{"datos", "datos/grande", "juego"}));
         EXPECT_TRUE(readFile(folder + "datos/grande") == files[0].second);
         EXPECT_EQ(readFile(folder + "juego"), "principal");
@@ -352,10 +353,10 @@ TEST_F(InstallSafety, AFailedCallNamesThePathAndTheSystemsReason)
             QDir().mkpath(target());
         open(package());
         typeFolder(target());
-        tesmor::testing::setInstallCallHook([&c](const char* call) { return std::strcmp(call, c.call) == 0 ? c.error : 0; });
+        platform::testing::setSystemCallHook([&c](const char* call) { return std::strcmp(call, c.call) == 0 ? c.error : 0; });
         prompts.answer(platform::ButtonOk);
         clickInstall();
-        tesmor::testing::setInstallCallHook({});
+        platform::testing::setSystemCallHook({});
 
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].icon, platform::PromptIcon::Error);
@@ -380,7 +381,7 @@ TEST_F(InstallSafety, TheFilesAreFlushedBeforeTheClosingMessage)
     });
     typeFolder(target());
     QStringList calls;   // the flushing calls, with the number of prompts shown by then
-    tesmor::testing::setInstallCallHook([&](const char* call) {
+    platform::testing::setSystemCallHook([&](const char* call) {
         if (!std::strcmp(call, "syncfs") || !std::strcmp(call, "fsync") || !std::strcmp(call, "fdatasync"))
             calls << QStringLiteral("%1 %2").arg(call).arg(prompts.shown.size());
         return 0;
@@ -459,7 +460,7 @@ TEST_F(InstallSafety, ACancelledOrFailedRunOverARepeatedNameLeavesWhatWasThere)
                 });
                 typeFolder(target());
                 bool full = false;
-                tesmor::testing::setInstallCallHook([&](const char* call) {
+                platform::testing::setSystemCallHook([&](const char* call) {
                     if (naming.call && std::strcmp(call, naming.call) == 0)
                         return naming.error;
                     return full && std::strcmp(call, "write") == 0 ? ENOSPC : 0;
@@ -479,7 +480,7 @@ TEST_F(InstallSafety, ACancelledOrFailedRunOverARepeatedNameLeavesWhatWasThere)
                 if (!cancel)
                     prompts.answer(platform::ButtonOk);
                 clickInstall();
-                tesmor::testing::setInstallCallHook({});
+                platform::testing::setSystemCallHook({});
 
                 EXPECT_TRUE(reached);
                 if (cancel) {

@@ -3,6 +3,7 @@
 #include "setup_fixture.h"
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/system_call.h"
 #include "setup_stub/core/installation.h"
 #include "shared/setup_package.h"
 
@@ -395,12 +396,12 @@ TEST_P(ShortcutPlaces, AShortcutLeftOutIsNamedAndTheGameStays)
     });
     c.arrange(dir);
     if (c.writerFailure)
-        platform::testing::setWriterCallHook(
+        platform::testing::setSystemCallHook(
             [&](const char* call) { return std::strcmp(call, "open") == 0 ? c.writerFailure : 0; });
     typeFolder(target());
     prompts.answer(platform::ButtonOk);
     clickInstall();
-    platform::testing::setWriterCallHook({});
+    platform::testing::setSystemCallHook({});
 
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].caption, "Instalacion completada");

@@ -231,6 +231,39 @@ INSTANTIATE_TEST_SUITE_P(
                                  QStringList(300000, QStringLiteral("tqc.exe -> x"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A list that now and then is slow to take an entry (a busy machine): all that the program wrote
+// before it ended (more than one read) is still read, however long that takes after the end.
+class SlowListOutput final : public ConsoleOutput {
+public:
+    void addEntry(const QString& text) override
+    {
+        if (entries.size() % 50000 == 0)
+            QThread::msleep(350);
+        entries.append(text);
+    }
+    void replaceLastEntry(const QString& text) override { entries.last() = text; }
+    int entryCount() const override { return int(entries.size()); }
+    QStringList entries;
+};
+
+TEST_F(RunnerTest, AllThatTheProgramWroteIsReadWhenTheListIsSlowAfterItsEnd)
+{
+    const QString pidFile = dir.file(QStringLiteral("helper"));
+    const QString prg = tool(QStringLiteral("tqc.exe"),
+                             {QByteArray("x\n").repeated(300000), 0,
+                              "(sleep 20) &\necho $! > " + testsupport::shellQuote(pidFile) + "\nsleep 0.03"});
+    SlowListOutput out;
+    {
+        const testsupport::Deadline limit("a run whose helper holds the output", {}, std::chrono::seconds(10));
+        EXPECT_EQ(RunConsoleProgram(prg, {}, &out), 0);
+    }
+    EXPECT_EQ(out.entries.size(), 300000);
+    EXPECT_EQ(out.entries.count(QStringLiteral("tqc.exe -> x")), out.entries.size());
+    const qint64 helper = testsupport::readFile(pidFile).trimmed().toLongLong();
+    if (helper > 0)
+        ::kill(pid_t(helper), SIGKILL);
+}
+
 QByteArray processState(qint64 pid)
 {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));

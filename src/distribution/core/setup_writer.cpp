@@ -13,8 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -89,17 +87,18 @@ QByteArray readStart(const QString& path, qint64 size)
     return f.read(size);
 }
 
-// The output through one large buffer, allocated once; every write is checked.
+// The output through one large buffer, allocated once, into the atomic writer's sink (which checks
+// every write).
 class Output {
 public:
-    Output(QSaveFile& file, const QString& path) : file_(file), path_(path), buffer_(size_t(kIoChunk)) {}
+    explicit Output(const platform::ByteSink& sink) : sink_(sink), buffer_(size_t(kIoChunk)) {}
 
     void write(const char* data, qint64 size)
     {
         if (used_ + size > kIoChunk)
             flush();
         if (size >= kIoChunk) {
-            writeThrough(data, size);
+            sink_(data, size);
             return;
         }
         std::memcpy(buffer_.data() + used_, data, size_t(size));
@@ -109,20 +108,12 @@ public:
     void flush()
     {
         if (used_ > 0)
-            writeThrough(buffer_.data(), used_);
+            sink_(buffer_.data(), used_);
         used_ = 0;
     }
 
 private:
-    void writeThrough(const char* data, qint64 size)
-    {
-        if (file_.write(data, size) != size)
-            throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), path_)
-                                  + QStringLiteral(": ") + file_.errorString());
-    }
-
-    QSaveFile& file_;
-    QString path_;
+    const platform::ByteSink& sink_;
     std::vector<char> buffer_;
     qint64 used_ = 0;
 };
@@ -161,16 +152,6 @@ private:
     std::vector<char>& buffer_;
     qint64 pos_ = 0, end_ = 0;
 };
-
-QFileDevice::Permissions withExecuteBits(QFileDevice::Permissions p)
-{
-    p |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
-    if (p & QFileDevice::ReadGroup)
-        p |= QFileDevice::ExeGroup;
-    if (p & QFileDevice::ReadOther)
-        p |= QFileDevice::ExeOther;
-    return p;
-}
 
 // The package's entries with the sources' sizes as they are now, and its encoded index.
 struct PackageSources {
@@ -285,21 +266,8 @@ bool copySources(const SetupValues& v, const std::vector<setup::TInstalacion>& e
     return true;
 }
 
-// The complete output takes its name, gets execute bits and is made durable with its folder.
-void commitOutput(QSaveFile& file, const QString& outputPath)
-{
-    if (!file.commit())
-        throw platform::Error(platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath)
-                              + QStringLiteral(": ") + file.errorString());
-    errno = 0;
-    if (!QFile::setPermissions(outputPath, withExecuteBits(QFile::permissions(outputPath))))
-        throw platform::Error(platform::withSystemReason(
-            platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath), errno ? errno : EIO));
-    // The rename that committed the file survives a power loss once its folder is synced.
-    if (const int error = platform::syncFolderOf(outputPath))
-        throw platform::Error(platform::withSystemReason(
-            platform::formatMessage(QStringLiteral("Unable to write to %s"), outputPath), error));
-}
+// Thrown out of the atomic writer's producer on Cancel: the output is then left as it was.
+struct CopyCancelled {};
 
 } // namespace
 
@@ -370,19 +338,26 @@ bool writeSetupProgram(const SetupValues& v, const QByteArray& carried, const QS
     progress.processPending();
     const QByteArray image = patchedImage(v, carried, place, media, progress);
 
+    if (const int error = platform::writeRefusal(outputPath))
+        throw platform::Error(platform::withSystemReason(
+            platform::formatMessage(QStringLiteral("Cannot create file \"%s\"."), outputPath), error), error);
     // The output is a temporary file beside the target until it is complete.
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw platform::Error(platform::formatMessage(QStringLiteral("Cannot create file \"%s\"."), outputPath)
-                              + QLatin1Char(' ') + file.errorString());
-    Output out(file, outputPath);
-    out.write(image);
-    progress.packageStarted();
-    out.write(sources.index);
-    progress.copyStarted(sources.total);
-    if (!copySources(v, sources.entries, out, progress))
-        return false;   // the temporary file goes with `file`
-    out.flush();
-    commitOutput(file, outputPath);
+    try {
+        platform::writeFileAtomically(
+            outputPath,
+            [&](const platform::ByteSink& sink) {
+                Output out(sink);
+                out.write(image);
+                progress.packageStarted();
+                out.write(sources.index);
+                progress.copyStarted(sources.total);
+                if (!copySources(v, sources.entries, out, progress))
+                    throw CopyCancelled();
+                out.flush();
+            },
+            QStringLiteral("Unable to write to %s"), platform::FileBits::Executable);
+    } catch (const CopyCancelled&) {
+        return false;
+    }
     return true;
 }

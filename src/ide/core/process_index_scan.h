@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -109,6 +110,129 @@ inline std::string_view declarationEntry(const unsigned char* lineStart, const u
     return std::string_view(reinterpret_cast<const char*>(from), std::size_t(lineEnd - from));
 }
 
+// The masks of the block at b; a block shorter than 66 bytes before end is read padded with NULs,
+// which are none of the bytes looked for.
+[[gnu::always_inline]] inline BlockMasks blockMasksAt(const unsigned char* b, const unsigned char* end)
+{
+    if (end - b >= 66)
+        return blockMasks(b);
+    unsigned char tail[80] = {};
+    std::memcpy(tail, b, std::size_t(end - b));
+    return blockMasks(tail);
+}
+
+[[gnu::always_inline]] inline std::uint64_t lowestBit(std::uint64_t bits) { return bits & (~bits + 1); }
+
+// The scan of scanProcessLines: the line being read and what it holds so far.
+template <typename OnLine>
+class LineScan {
+public:
+    LineScan(const unsigned char* begin, const unsigned char* end, int count, OnLine& onLine)
+        : end_(end), count_(count), onLine_(onLine), lineStart_(begin)
+    {
+    }
+
+    // The lines that end in the block at b, with masks m, and the bytes in it of the line that
+    // runs on; false once `count` lines are scanned.
+    [[gnu::always_inline]] bool block(const unsigned char* b, const BlockMasks& m)
+    {
+        for (unsigned pos = 0; pos < 64;) {
+            std::uint64_t from = ~std::uint64_t(0) << pos;
+            if (holdsNothing()) {
+                const std::uint64_t mark = m.marks & from;
+                if (!passPlainLines(b, mark ? m.ends & from & (lowestBit(mark) - 1) : m.ends & from, pos))
+                    return false;
+                if (!mark)
+                    return true;
+                from = ~std::uint64_t(0) << pos;
+            }
+            // The marks of the line's bytes in this block, up to its end or to the block's.
+            const std::uint64_t ends = m.ends & from;
+            noteMarks(b, m.marks & (ends ? from & (lowestBit(ends) - 1) : from));
+            if (!ends)
+                return true;
+            // The line ends before the last byte of its line end: a CR LF leaves its CR in the
+            // line's bytes, which the entry's trim drops.
+            const unsigned at = unsigned(std::countr_zero(ends));
+            if (!finish(b + at))
+                return false;
+            pos = at + 1;
+            lineStart_ = b + pos;
+        }
+        return true;
+    }
+
+    // Ends the line at lineEnd; whether lines are left to scan. A "//" alone gives nothing.
+    [[gnu::always_inline]] bool finish(const unsigned char* lineEnd)
+    {
+        if (opens_ || closes_ || process_)
+            report(lineEnd);
+        comment_ = process_ = nullptr;
+        opens_ = closes_ = false;
+        return ++line_ < count_;
+    }
+
+private:
+    bool holdsNothing() const { return !opens_ && !closes_ && !comment_ && !process_; }
+
+    // Passes over the lines with these ends (bits of the block at b), which hold nothing; pos
+    // goes behind them. False once `count` lines are scanned.
+    [[gnu::always_inline]] bool passPlainLines(const unsigned char* b, std::uint64_t plain, unsigned& pos)
+    {
+        if (!plain)
+            return true;
+        const unsigned last = 63u - unsigned(std::countl_zero(plain));
+        for (; plain; plain &= plain - 1)
+            ++line_;
+        if (line_ >= count_)
+            return false;
+        pos = last + 1;
+        lineStart_ = b + pos;
+        return true;
+    }
+
+    // Notes the marks (bits of the block at b) that the line holds.
+    [[gnu::always_inline]] void noteMarks(const unsigned char* b, std::uint64_t marks)
+    {
+        for (; marks; marks &= marks - 1) {
+            const unsigned char* q = b + std::countr_zero(marks);
+            if (*q == '/') {
+                if (q[1] == '*')
+                    opens_ = true;
+                else if (!comment_)
+                    comment_ = q;
+            } else if (*q == '*') {
+                closes_ = true;
+            } else if (!process_ && end_ - q >= 7 && isRocess(q + 1)) {
+                process_ = q;
+            }
+        }
+    }
+
+    // Tells what the line ending at lineEnd holds.
+    void report(const unsigned char* lineEnd)
+    {
+        unsigned kind = opens_ ? process_scan::kOpens : closes_ ? process_scan::kCloses : 0;
+        std::string_view entry;
+        if (process_ && (!comment_ || comment_ > process_)) {
+            kind |= comment_ ? process_scan::kListedAlways : process_scan::kListedOutside;
+            entry = declarationEntry(lineStart_, lineEnd, process_);
+        }
+        if (kind)
+            onLine_(line_, kind, entry);
+    }
+
+    const unsigned char* const end_;
+    const int count_;
+    OnLine& onLine_;
+    int line_ = 0;
+    const unsigned char* lineStart_;
+    const unsigned char* comment_ = nullptr;   // first "//"
+    const unsigned char* process_ = nullptr;   // first "process"
+    bool opens_ = false;                       // holds "/*"
+    bool closes_ = false;                      // holds "*/"
+};
+
 } // namespace process_scan_detail
 
 // The text is read 64 bytes at a time: the masks of a block give its line ends and the places
@@ -118,100 +242,15 @@ template <typename OnLine>
 int scanProcessLines(std::string_view text, int count, OnLine&& onLine)
 {
     using namespace process_scan_detail;
-    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char* const end = begin + text.size();
     if (count <= 0)
         return 0;
-    // The line being read.
-    int line = 0;
-    const unsigned char* lineStart = begin;
-    const unsigned char* comment = nullptr;   // first "//"
-    const unsigned char* process = nullptr;   // first "process"
-    bool opens = false;                       // holds "/*"
-    bool closes = false;                      // holds "*/"
-
-    // Tells what the line ending at lineEnd holds.
-    auto report = [&](const unsigned char* lineEnd) {
-        unsigned kind = opens ? process_scan::kOpens : closes ? process_scan::kCloses : 0;
-        std::string_view entry;
-        if (process && (!comment || comment > process)) {
-            kind |= comment ? process_scan::kListedAlways : process_scan::kListedOutside;
-            entry = declarationEntry(lineStart, lineEnd, process);
-        }
-        if (kind)
-            onLine(line, kind, entry);
-    };
-    // Ends the line at lineEnd; whether lines are left to scan. A "//" alone gives nothing.
-    auto finish = [&](const unsigned char* lineEnd) {
-        if (opens || closes || process)
-            report(lineEnd);
-        comment = process = nullptr;
-        opens = closes = false;
-        return ++line < count;
-    };
-
-    for (const unsigned char* b = begin; b < end; b += 64) {
-        BlockMasks m;
-        if (end - b >= 66) {
-            m = blockMasks(b);
-        } else {
-            // The last bytes, padded with NULs, which are none of those looked for.
-            unsigned char tail[80] = {};
-            std::memcpy(tail, b, std::size_t(end - b));
-            m = blockMasks(tail);
-        }
-        unsigned pos = 0;
-        for (;;) {
-            std::uint64_t from = ~std::uint64_t(0) << pos;
-            if (!opens && !closes && !comment && !process) {
-                // The lines that end before the next mark hold nothing.
-                const std::uint64_t mark = m.marks & from;
-                const std::uint64_t ends = m.ends & from;
-                std::uint64_t plain = mark ? ends & ((mark & (~mark + 1)) - 1) : ends;
-                if (plain) {
-                    const unsigned last = 63u - unsigned(std::countl_zero(plain));
-                    for (; plain; plain &= plain - 1)
-                        ++line;
-                    if (line >= count)
-                        return count;
-                    pos = last + 1;
-                    lineStart = b + pos;
-                    if (pos == 64)
-                        break;
-                    from = ~std::uint64_t(0) << pos;
-                }
-                if (!mark)
-                    break;
-            }
-            // The marks of the line's bytes in this block, up to its end or to the block's.
-            const std::uint64_t ends = m.ends & from;
-            for (std::uint64_t c = m.marks & (ends ? from & ((ends & (~ends + 1)) - 1) : from); c; c &= c - 1) {
-                const unsigned char* q = b + std::countr_zero(c);
-                if (*q == '/') {
-                    if (q[1] == '*')
-                        opens = true;
-                    else if (!comment)
-                        comment = q;
-                } else if (*q == '*') {
-                    closes = true;
-                } else if (!process && end - q >= 7 && isRocess(q + 1)) {
-                    process = q;
-                }
-            }
-            if (!ends)
-                break;
-            // The line ends before the last byte of its line end: a CR LF leaves its CR in
-            // the line's bytes, which the entry's trim drops.
-            const unsigned at = unsigned(std::countr_zero(ends));
-            if (!finish(b + at))
-                return count;
-            pos = at + 1;
-            lineStart = b + pos;
-            if (pos == 64)
-                break;
-        }
-    }
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = begin + text.size();
+    LineScan<std::remove_reference_t<OnLine>> scan(begin, end, count, onLine);
+    for (const unsigned char* b = begin; b < end; b += 64)
+        if (!scan.block(b, blockMasksAt(b, end)))
+            return count;
     // The last line; those past the end of the text are empty.
-    finish(end);
+    scan.finish(end);
     return count;
 }

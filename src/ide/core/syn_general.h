@@ -16,6 +16,15 @@
 //
 // Changes of the attributes, comment styles, preprocessor switch and word lists are announced to
 // the registered listeners (the editor adapters), which repaint.
+//
+// Its parts: the attributes (syn_attributes.h), the word lists (syn_word_list.h) and their index
+// for the scan (syn_word_index.h), the token kinds (syn_tokens.h); the settings here and in
+// syn_general.cpp, the scan in syn_scanner.cpp over the byte-level pieces of syn_block_scan.h.
+#include "ide/core/syn_attributes.h"
+#include "ide/core/syn_tokens.h"
+#include "ide/core/syn_word_index.h"
+#include "ide/core/syn_word_list.h"
+
 #include <QString>
 
 #include <array>
@@ -31,89 +40,6 @@
 class KeyValueStore;
 
 // ---------------------------------------------------------------------------------------------
-// Colours and font styles of the attributes.
-
-// A colour: red in the lowest byte, then green, then blue, top byte 0.
-using TColor = std::int32_t;
-constexpr TColor clNone = 0x1FFFFFFF;   // no colour of its own
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clGreen = 0x008000;
-constexpr TColor clOlive = 0x008080;
-constexpr TColor clGray = 0x808080;
-constexpr TColor clFuchsia = 0xFF00FF;
-constexpr TColor clWhite = 0xFFFFFF;
-
-constexpr int colorRed(TColor c) { return c & 0xFF; }
-constexpr int colorGreen(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int colorBlue(TColor c) { return (c >> 16) & 0xFF; }
-constexpr TColor makeColor(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
-
-enum TFontStyle : std::uint8_t { fsBold = 0, fsItalic = 1, fsUnderline = 2, fsStrikeOut = 3 };
-
-// A set of font styles held in one byte: bit 0 bold, 1 italic, 2 underline, 3 strike-out.
-class TFontStyles {
-public:
-    constexpr TFontStyles() = default;
-    constexpr TFontStyles(std::initializer_list<TFontStyle> styles)
-    {
-        for (TFontStyle s : styles)
-            bits_ |= std::uint8_t(1u << s);
-    }
-    static constexpr TFontStyles fromBits(std::uint8_t bits)
-    {
-        TFontStyles s;
-        s.bits_ = bits & 0x0F;
-        return s;
-    }
-    constexpr std::uint8_t bits() const { return bits_; }
-    constexpr bool contains(TFontStyle s) const { return (bits_ >> s) & 1u; }
-    constexpr bool empty() const { return bits_ == 0; }
-    friend constexpr bool operator==(TFontStyles, TFontStyles) = default;
-
-private:
-    std::uint8_t bits_ = 0;
-};
-
-// A named colour and font style with which the editor draws a kind of token.
-class TSynHighlighterAttributes {
-public:
-    explicit TSynHighlighterAttributes(QString name) : name_(std::move(name)) {}
-    TSynHighlighterAttributes(const TSynHighlighterAttributes&) = delete;
-    TSynHighlighterAttributes& operator=(const TSynHighlighterAttributes&) = delete;
-
-    const QString& Name() const { return name_; }
-
-    TColor Foreground() const { return foreground_; }
-    TColor Background() const { return background_; }
-    TFontStyles Style() const { return style_; }
-    // Each setter announces a change when the value differs from the current one.
-    void setForeground(TColor color);
-    void setBackground(TColor color);
-    void setStyle(TFontStyles style);
-
-    // The values recorded as defaults at construction of the highlighter.
-    TColor defaultForeground() const { return defaultForeground_; }
-    TColor defaultBackground() const { return defaultBackground_; }
-    TFontStyles defaultStyle() const { return defaultStyle_; }
-    void InternalSaveDefaultValues();
-
-    // Called after every change; the highlighter connects it to its change announcement.
-    void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
-
-private:
-    void changed();
-
-    QString name_;
-    TColor foreground_ = clNone;
-    TColor background_ = clNone;
-    TFontStyles style_;
-    TColor defaultForeground_ = clNone;
-    TColor defaultBackground_ = clNone;
-    TFontStyles defaultStyle_;
-    std::function<void()> onChange_;
-};
-
-// ---------------------------------------------------------------------------------------------
 // Scanner settings.
 
 enum TCommentStyle : std::uint8_t {
@@ -125,114 +51,9 @@ enum TCommentStyle : std::uint8_t {
 };
 
 // A set of comment styles, bit n for ordinal n.
-class CommentStyles {
-public:
-    constexpr CommentStyles() = default;
-    constexpr CommentStyles(std::initializer_list<TCommentStyle> styles)
-    {
-        for (TCommentStyle s : styles)
-            bits_ |= std::uint8_t(1u << s);
-    }
-    static constexpr CommentStyles fromBits(std::uint8_t bits)
-    {
-        CommentStyles s;
-        s.bits_ = bits & 0x1F;
-        return s;
-    }
-    constexpr std::uint8_t bits() const { return bits_; }
-    constexpr bool contains(TCommentStyle s) const { return (bits_ >> s) & 1u; }
-    friend constexpr bool operator==(CommentStyles, CommentStyles) = default;
-
-private:
-    std::uint8_t bits_ = 0;
-};
+using CommentStyles = EnumSet<TCommentStyle, 5>;
 
 enum TStringDelim : std::uint8_t { sdSingleQuote = 0, sdDoubleQuote = 1 };
-
-// Token kinds, as CurrentTokenKind() gives them.
-enum TtkTokenKind : std::uint8_t {
-    tkComment = 0,
-    tkIdentifier = 1,
-    tkKey = 2,
-    tkConstPreDef = 3,
-    tkDatPreDef = 4,
-    tkPreDefFunc = 5,
-    tkNull = 6,   // line end
-    tkNumber = 7,
-    tkPreprocessor = 8,
-    tkSpace = 9,
-    tkString = 10,
-    tkSymbol = 11,
-    tkUnknown = 12,
-};
-constexpr int TokenKindCount = 13;
-
-// Range states: the multi-line comment open at the scan position.
-enum TRangeState : std::uint8_t {
-    rsAnsi = 1,      // inside "(*"
-    rsPasStyle = 2,  // inside "{"
-    rsCStyle = 3,    // inside "/*"
-    rsUnknown = 4,   // no comment open
-};
-
-// True exactly for "0"-"9", "A"-"Z", "_" and "a"-"z"; shared by every highlighter.
-constexpr std::array<bool, 256> BuildIdentifierTable()
-{
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
-    return t;
-}
-inline constexpr std::array<bool, 256> IdentifierTable = BuildIdentifierTable();
-
-// ---------------------------------------------------------------------------------------------
-// A word list: distinct words in ascending byte-wise order (a word that begins another comes
-// first). Words are taken as given; the lookup upper-cases only the word looked for.
-class TSynWordList {
-public:
-    // Inserts the word at its sorted place; false when it is already there.
-    bool add(std::string_view word);
-    void clear();
-    std::size_t size() const { return words_.size(); }
-    bool empty() const { return words_.empty(); }
-    const std::string& operator[](std::size_t i) const { return words_[i]; }
-    std::vector<std::string>::const_iterator begin() const { return words_.begin(); }
-    std::vector<std::string>::const_iterator end() const { return words_.end(); }
-    const std::vector<std::string>& words() const { return words_; }
-
-    // Exact, byte-wise binary search; the word must already be in the case of the entries.
-    bool contains(std::string_view word) const { return contains(word, hashWord(word)); }
-    // The same with the word's hashWord() at hand (a quick filter in front of the search).
-    bool contains(std::string_view word, std::uint32_t hash) const;
-    static constexpr std::uint32_t hashStart = 2166136261u;
-    static constexpr std::uint32_t hashStep(std::uint32_t h, char c) { return (h ^ std::uint8_t(c)) * 16777619u; }
-    static std::uint32_t hashWord(std::string_view word)
-    {
-        std::uint32_t h = hashStart;
-        for (char c : word)
-            h = hashStep(h, c);
-        return h;
-    }
-
-    // Every word followed by CR LF.
-    std::string text() const;
-    // Grows with every change of the list.
-    std::uint64_t version() const { return version_; }
-    // Clears the list and fills it with the lines of text (CR LF, LF or CR line ends).
-    void setText(std::string_view text);
-
-private:
-    void reindex();
-
-    std::vector<std::string> words_;
-    // Index of the first word whose first byte is at least c (words_[first_[c] .. first_[c+1])
-    // all begin with c), and a mask of the word lengths present (bit 63: 63 bytes or more).
-    std::array<std::uint32_t, 257> first_{};
-    std::uint64_t lengths_ = 0;
-    // One bit per word hash (2048 bits): a word whose bit is clear is not in the list.
-    std::array<std::uint64_t, 32> hashes_{};
-    std::uint64_t version_ = 0;
-};
 
 // Change kinds announced to the listeners.
 enum class TSynChange {
@@ -363,54 +184,20 @@ private:
         std::uint8_t range;
         std::uint8_t kind;
     };
-    // The words of the four lists, for the identifier classification, giving exactly what the
-    // four lookups in list order give. A word of up to 16 bytes sits in one of its two slots of
-    // a cuckoo table, found by its bytes zero-padded to 16 (no identifier holds a NUL); a slot
-    // holds its kind 16 times over, as the kinds of the word's bytes, and the slot past the
-    // table those of an identifier. The longer words are in a sorted list.
-    struct WordSlot {
-        std::uint64_t head[2];
-        alignas(16) std::uint8_t kinds[16];
-    };
-    struct LongWord {
-        const std::string* word;
-        std::uint8_t kind;
-    };
-    // The bulk scan's view of 64 bytes: a bit per identifier byte, a bit per byte at which a
-    // token starts whose kinds the plain bytes' kinds do not give, and a bit at the last byte of
-    // each line end.
-    struct Block {
-        std::uint64_t ident;
-        std::uint64_t events;
-        std::uint64_t ends;
-    };
+    // The bulk of ScanLinesKinds outside comments (syn_scanner.cpp).
+    template <bool toldLineEnds>
+    struct BlockScan;
 
     TSynHighlighterAttributes* addAttribute(const char* name, TFontStyles style = {});
     void BuildDispatchTable();
     void buildSingleTable();
     void announce(TSynChange change);
     void setWordList(TSynWordList& list, std::vector<std::string>& words);
-    void ensureWordIndex();
-    void rebuildWordIndex();
-    // The kind of the identifier p[0 .. len); bytes up to p[16] may be read when readAhead.
-    std::uint8_t classifyIdentifier(const char* p, int len, bool readAhead) const;
-    // Where to find a key's slots in a table of 2^bits slots.
-    struct WordTable {
-        const WordSlot* entries;
-        const std::uint8_t* moved;
-        int firstShift;
-        int secondShift;
-        std::uint32_t mask;
-    };
-    WordTable wordTable() const;
-    static const WordSlot& shortWordSlot(const WordTable& table, const char* p, int len, bool readAhead,
-                                         std::uint64_t* head);
-    std::uint8_t longWordKind(const char* p, int len) const;
-    bool placeWord(const WordSlot& slot);
+    // A list changed since the index was built (also while a line is read): index it again.
+    void ensureWordIndex() { fWordIndex.update(fKeyWords, fConstPreDefWords, fDatPreDefWords, fPreDefFuncs); }
 
     void nextToken(Cursor& c) const;
     void scanToken(Cursor& c) const;
-    static int identifierEnd(const char* s, int len, int start);
     template <bool toldLineEnds>
     int scanKinds(Cursor& c, std::uint8_t* kinds, std::uint8_t* lineRanges, int capacity) const;
     template <bool toldLineEnds>
@@ -470,12 +257,7 @@ private:
     TSynWordList fConstPreDefWords;
     TSynWordList fDatPreDefWords;
     TSynWordList fPreDefFuncs;
-    std::vector<WordSlot> fWordIndex;
-    std::vector<std::uint8_t> fWordMoved;   // per slot: a word of this first slot sits in its second
-    std::vector<LongWord> fLongWords;
-    int fWordBits = 6;
-    std::array<std::uint64_t, 4> fIndexedVersions{};
-    bool fWordIndexBuilt = false;
+    SynWordIndex fWordIndex;
     CommentStyles fComments;
     char fStringDelim = '\'';
     std::bitset<256> fIdentChars;

@@ -2,11 +2,12 @@
 
 #include "platform/core/error.h"
 #include "platform/core/regular_file.h"
+#include "platform/core/system_call.h"
+#include "platform/core/temporary_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
@@ -20,22 +21,6 @@
 namespace platform {
 
 namespace {
-
-testing::WriterCallHook g_callHook;
-
-// The error a test injects into the named call, or 0.
-int injected(const char* call) { return g_callHook ? g_callHook(call) : 0; }
-
-// Runs a system call unless the test hook makes it fail (-1 with the hook's errno).
-template <typename Call>
-auto sys(const char* name, Call&& call) -> decltype(call())
-{
-    if (const int e = injected(name)) {
-        errno = e;
-        return -1;
-    }
-    return call();
-}
 
 // The error raised for a failed system call: the message and the system's reason.
 [[noreturn]] void fail(const QString& message, int error)
@@ -92,7 +77,7 @@ QFileInfo folderOf(const QFileInfo& fi)
 bool writeAll(int fd, const char* data, qsizetype size, off_t offset)
 {
     while (size > 0) {
-        const ssize_t n = sys("pwrite", [&] { return ::pwrite(fd, data, static_cast<size_t>(size), offset); });
+        const ssize_t n = systemCall("pwrite", [&] { return ::pwrite(fd, data, static_cast<size_t>(size), offset); });
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)
@@ -110,7 +95,7 @@ bool readAll(int fd, QByteArray& out)
 {
     char buf[65536];
     for (;;) {
-        const ssize_t n = sys("read", [&] { return ::read(fd, buf, sizeof buf); });
+        const ssize_t n = systemCall("read", [&] { return ::read(fd, buf, sizeof buf); });
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -120,32 +105,6 @@ bool readAll(int fd, QByteArray& out)
         out.append(buf, n);
     }
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // False with errno set when the close fails.
-    bool close()
-    {
-        const int fd = std::exchange(fd_, -1);
-        const int e = injected("close");
-        const int r = ::close(fd);
-        if (e != 0)
-            errno = e;
-        return r == 0 && e == 0;
-    }
-
-private:
-    int fd_;
-};
 
 using Produce = std::function<void(const ByteSink&)>;
 
@@ -161,17 +120,54 @@ qint64 stream(int fd, const Produce& produce, const QString& message)
     return offset;
 }
 
+// The permission bits with execute added where the file is readable (the owner's always).
+mode_t withExecuteBits(mode_t mode)
+{
+    mode |= S_IXUSR;
+    if (mode & S_IRGRP)
+        mode |= S_IXGRP;
+    if (mode & S_IROTH)
+        mode |= S_IXOTH;
+    return mode;
+}
+
+// The permissions a new file gets: the old file's, or when there is none those it was created
+// with; with execute bits when asked.
+struct NewBits {
+    const struct stat* old;
+    FileBits bits;
+};
+
+// Gives the new file its permissions and, where allowed, the old file's owner.
+bool setBits(int fd, const NewBits& nb)
+{
+    if (nb.old && ::fchown(fd, nb.old->st_uid, nb.old->st_gid) != 0) {
+        // Keeping the owner is best effort: only root may give a file away.
+    }
+    if (!nb.old && nb.bits == FileBits::Kept)
+        return true;
+    struct stat now {};
+    mode_t mode = nb.old ? nb.old->st_mode : (::fstat(fd, &now) == 0 ? now.st_mode : mode_t(0600));
+    mode &= 07777;
+    if (nb.bits == FileBits::Executable)
+        mode = withExecuteBits(mode);
+    return systemCall("fchmod", [&] { return ::fchmod(fd, mode); }) == 0;
+}
+
 // Rewrites an existing file whose folder accepts no temporary file. The old bytes are read first
 // and written back when the new ones cannot be written whole.
-void writeInPlace(const QByteArray& target, const Produce& produce, const QString& message)
+void writeInPlace(const QByteArray& target, FileBits bits, const Produce& produce, const QString& message)
 {
-    Descriptor fd(sys("open", [&] { return ::open(target.constData(), O_RDWR | O_CLOEXEC); }));
+    Descriptor fd(systemCall("open", [&] { return ::open(target.constData(), O_RDWR | O_CLOEXEC); }));
     QByteArray old;
     if (fd.get() < 0 || !readAll(fd.get(), old))
         fail(message, errno);
+    struct stat st {};
+    if (bits == FileBits::Executable && (::fstat(fd.get(), &st) != 0 || !setBits(fd.get(), {&st, bits})))
+        fail(message, errno);
     const auto finish = [&fd](qint64 size) {
-        return sys("ftruncate", [&] { return ::ftruncate(fd.get(), off_t(size)); }) == 0
-            && sys("fsync", [&] { return ::fsync(fd.get()); }) == 0;
+        return systemCall("ftruncate", [&] { return ::ftruncate(fd.get(), off_t(size)); }) == 0
+            && systemCall("fsync", [&] { return ::fsync(fd.get()); }) == 0;
     };
     const auto putBack = [&] {
         const int error = errno;
@@ -190,88 +186,50 @@ void writeInPlace(const QByteArray& target, const Produce& produce, const QStrin
     fd.close();
 }
 
-// The temporary file's name beside the target: ".name.<random>".
-QByteArray temporaryName(const QByteArray& folder, const QByteArray& name)
+// Gives the new file its permissions, then the data, then syncs it.
+bool fill(int fd, const NewBits& nb, const Produce& produce, const QString& message)
 {
-    const quint32 tag = QRandomGenerator::global()->generate();
-    return folder + "/." + name + "." + QByteArray::number(tag, 36);
-}
-
-// Gives the new file the old file's permissions and, where allowed, its owner; then the data.
-bool fill(int fd, const struct stat* old, const Produce& produce, const QString& message)
-{
-    if (old) {
-        if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
-            // Keeping the owner is best effort: only root may give a file away.
-        }
-        if (sys("fchmod", [&] { return ::fchmod(fd, old->st_mode & 07777); }) != 0)
-            return false;
-    }
+    if (!setBits(fd, nb))
+        return false;
     stream(fd, produce, message);
-    return sys("fsync", [&] { return ::fsync(fd); }) == 0;
+    return systemCall("fsync", [&] { return ::fsync(fd); }) == 0;
 }
 
-// Names a complete unnamed file; false when the system allows no name for it.
-bool linkUnnamed(int fd, const QByteArray& folder, const QByteArray& name, QByteArray& temp)
+// The bytes of fd, from its start, handed to a sink block by block.
+Produce readBack(int fd, const QString& message)
 {
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = temporaryName(folder, name);
-        // AT_EMPTY_PATH needs a privilege; the /proc path works for everyone where /proc is.
-        int r = sys("linkat", [&] { return ::linkat(fd, "", AT_FDCWD, temp.constData(), AT_EMPTY_PATH); });
-        if (r != 0 && errno != EEXIST)
-            r = sys("linkat", [&] {
-                return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW);
-            });
-        if (r == 0)
-            return true;
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
-// The new file written unnamed and given a name only when complete. Nothing when the file system
-// offers no unnamed files (or no way to name one): the caller writes a named file instead.
-std::optional<QByteArray> writeUnnamed(const QByteArray& folder, const QByteArray& name,
-                                       const struct stat* old, const Produce& produce,
-                                       const QString& message)
-{
-    const int raw = sys("open", [&] { return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
-    if (raw < 0)
-        return std::nullopt;
-    Descriptor fd(raw);
-    if (!fill(fd.get(), old, produce, message))
-        fail(message, errno);
-    QByteArray temp;
-    if (!linkUnnamed(fd.get(), folder, name, temp))
-        return std::nullopt;
-    if (!fd.close()) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        fail(message, error);
-    }
-    return temp;
+    return [fd, message](const ByteSink& put) {
+        char buf[65536];
+        for (off_t offset = 0;;) {
+            const ssize_t n = systemCall("pread", [&] { return ::pread(fd, buf, sizeof buf, offset); });
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fail(message, errno);
+            if (n == 0)
+                return;
+            put(buf, n);
+            offset += n;
+        }
+    };
 }
 
 // A named temporary file, filled and closed.
-QByteArray writeNamed(const QByteArray& folder, const QByteArray& name, const struct stat* old,
+QByteArray writeNamed(const QByteArray& folder, const QByteArray& name, const NewBits& nb,
                       const Produce& produce, const QString& message)
 {
-    QByteArray temp;
-    int raw = -1;
-    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-        temp = temporaryName(folder, name);
-        raw = sys("open", [&] { return ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
-        if (raw < 0 && errno != EEXIST)
-            break;
-    }
-    if (raw < 0)
+    Descriptor fd;
+    const QByteArray leaf = takeTemporaryName(name, [&](const QByteArray& n) {
+        const QByteArray temp = folder + "/" + n;
+        fd.reset(systemCall("open", [&] { return ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
+        return fd.valid();
+    });
+    if (leaf.isEmpty())
         fail(message, errno);
-    Descriptor fd(raw);
+    const QByteArray temp = folder + "/" + leaf;
     bool ok = false;
     try {
-        ok = fill(fd.get(), old, produce, message);
+        ok = fill(fd.get(), nb, produce, message);
     } catch (...) {
         fd.close();
         ::unlink(temp.constData());
@@ -289,33 +247,47 @@ QByteArray writeNamed(const QByteArray& folder, const QByteArray& name, const st
     return temp;
 }
 
-// Syncs a folder, so that a rename in it survives a power loss; 0 or the reason it failed. A
-// folder this process may not read, or a file system that cannot sync folders, is left as it is.
-int syncFolder(const QByteArray& folder)
+// The new file written unnamed and given a name only when complete. Nothing when the file system
+// offers no unnamed files: the caller writes a named file instead. An unnamed file that the
+// system gives no name is copied into a named one.
+std::optional<QByteArray> writeUnnamed(const QByteArray& folder, const QByteArray& name, const NewBits& nb,
+                                       const Produce& produce, const QString& message)
 {
-    Descriptor fd(sys("open", [&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-    if (fd.get() < 0)
-        return errno == EACCES ? 0 : errno;
-    if (sys("fsync", [&] { return ::fsync(fd.get()); }) != 0 && errno != EINVAL && errno != ENOTSUP)
-        return errno;
-    // Synced: a failing close takes nothing back.
-    fd.close();
-    return 0;
+    Descriptor fd(systemCall("open", [&] { return ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); }));
+    if (!fd.valid())
+        return std::nullopt;
+    if (!fill(fd.get(), nb, produce, message))
+        fail(message, errno);
+    const QByteArray leaf = takeTemporaryName(
+        name, [&](const QByteArray& n) { return linkUnnamed(fd.get(), AT_FDCWD, folder + "/" + n); });
+    if (leaf.isEmpty()) {
+        struct stat whole {};
+        const NewBits same{::fstat(fd.get(), &whole) == 0 ? &whole : nb.old, nb.bits};
+        return writeNamed(folder, name, same, readBack(fd.get(), message), message);
+    }
+    const QByteArray temp = folder + "/" + leaf;
+    if (!fd.close()) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        fail(message, error);
+    }
+    return temp;
 }
 
 // Writes a new file beside the target and renames it over the target.
-void writeAndRename(const QByteArray& target, const Produce& produce, const QString& message)
+void writeAndRename(const QByteArray& target, FileBits bits, const Produce& produce, const QString& message)
 {
     struct stat old {};
     const bool exists = ::stat(target.constData(), &old) == 0;
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(qMax<qsizetype>(slash, 1));
-    const QByteArray name = target.mid(slash + 1).left(200);  // room for the suffix in NAME_MAX
+    const QByteArray name = target.mid(slash + 1);
+    const NewBits nb{exists ? &old : nullptr, bits};
 
-    std::optional<QByteArray> temp = writeUnnamed(folder, name, exists ? &old : nullptr, produce, message);
+    std::optional<QByteArray> temp = writeUnnamed(folder, name, nb, produce, message);
     if (!temp)
-        temp = writeNamed(folder, name, exists ? &old : nullptr, produce, message);
-    if (sys("rename", [&] { return ::rename(temp->constData(), target.constData()); }) != 0) {
+        temp = writeNamed(folder, name, nb, produce, message);
+    if (systemCall("rename", [&] { return ::rename(temp->constData(), target.constData()); }) != 0) {
         const int error = errno;
         ::unlink(temp->constData());
         fail(message, error);
@@ -324,14 +296,6 @@ void writeAndRename(const QByteArray& target, const Produce& produce, const QStr
     if (const int error = syncFolder(folder))
         fail(message, error);
 }
-
-} // namespace
-
-namespace testing {
-void setWriterCallHook(WriterCallHook hook) { g_callHook = std::move(hook); }
-} // namespace testing
-
-namespace {
 
 // Why a folder cannot receive a new file: missing, not a folder, or not writable; 0 when it can.
 int folderRefusal(const QFileInfo& folder)
@@ -377,7 +341,7 @@ void writeFileAtomically(const QString& path, const QByteArray& data, const QStr
     writeFileAtomically(path, [&data](const ByteSink& put) { put(data.constData(), data.size()); }, errorPattern);
 }
 
-void writeFileAtomically(const QString& path, const Produce& produce, const QString& errorPattern)
+void writeFileAtomically(const QString& path, const Produce& produce, const QString& errorPattern, FileBits bits)
 {
     const QString message = formatMessage(errorPattern, path);
     if (path.isEmpty())
@@ -401,10 +365,10 @@ void writeFileAtomically(const QString& path, const Produce& produce, const QStr
     if (folderError != 0) {
         if (!exists)
             fail(message, folderError);
-        writeInPlace(target, produce, message);
+        writeInPlace(target, bits, produce, message);
         return;
     }
-    writeAndRename(target, produce, message);
+    writeAndRename(target, bits, produce, message);
 }
 
 int syncFolderOf(const QString& path)

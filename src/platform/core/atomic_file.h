@@ -2,7 +2,8 @@
 // Whole-file writes that never truncate or half-write the old file: a temporary file in the
 // same folder, every write checked, then a rename over the target. The temporary file is made
 // unnamed (O_TMPFILE) and given its name only once it is complete, where the file system allows
-// it, so a kill part way leaves nothing behind; elsewhere it is a named file from the start.
+// it, so a kill part way leaves nothing behind; elsewhere it is a named file from the start (and
+// an unnamed file that the system gives no name is copied into one).
 //
 // Writability follows the permission bits as well as access rights: a file or folder without a
 // write bit for anyone counts as read-only even for root, so a read-only Config.ini is refused
@@ -25,15 +26,19 @@ namespace platform {
 void writeFileAtomically(const QString& path, const QByteArray& data,
                          const QString& errorPattern = QStringLiteral("Unable to write to %s"));
 
+// The permissions of the written file: those of the file it replaces (a new file's: 0666 less the
+// umask), or those with execute bits added where the file is readable (the owner's always).
+enum class FileBits { Kept, Executable };
+
 // Receives the new file's bytes in order; throws Error (the pattern's message) when they cannot be
 // written.
 using ByteSink = std::function<void(const char* data, qint64 size)>;
 // The same write with the content streamed: produce hands the bytes to the sink block by block,
 // so the file never has to be held in memory. An exception from produce (or the sink) leaves the
-// old file as it was and goes on to the caller. produce may be called a second time, to give the
-// whole content again, when the first temporary file cannot be named.
+// old file as it was and goes on to the caller. produce is called once.
 void writeFileAtomically(const QString& path, const std::function<void(const ByteSink&)>& produce,
-                         const QString& errorPattern = QStringLiteral("Unable to write to %s"));
+                         const QString& errorPattern = QStringLiteral("Unable to write to %s"),
+                         FileBits bits = FileBits::Kept);
 
 // True when writeFileAtomically would be allowed to write path: an existing writable regular
 // file, or no file yet in an existing writable folder.
@@ -50,19 +55,13 @@ int writeRefusal(const QString& path);
 // cannot sync folders, counts as done.
 int syncFolderOf(const QString& path);
 
+// The system calls of these writes go through systemCall (system_call.h), whose test hook can
+// make any of them fail.
+
 // Reads a whole file, opened by openRegularFile (never blocks; refuses what is not a regular
 // file); throws Error("Could not open file %s"-style pattern, then the system's reason) when it
 // cannot.
 QByteArray readWholeFile(const QString& path,
                          const QString& errorPattern = QStringLiteral("Cannot open file \"%s\"."));
-
-namespace testing {
-// Test hook: called before each system call of the writer with the call's name ("open",
-// "fchmod", "pwrite", "fsync", "linkat", "rename", "close", ...; the folder's sync after the
-// rename is an "open", an "fsync" and a "close"). A result other than 0 makes the
-// call fail with that errno. An empty hook (the default) changes nothing.
-using WriterCallHook = std::function<int(const char* call)>;
-void setWriterCallHook(WriterCallHook hook);
-} // namespace testing
 
 } // namespace platform

@@ -8,21 +8,22 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 namespace platform {
 
 FileLock::FileLock(const QString& path, int waitMs)
 {
     const QByteArray folder = QFileInfo(path).absolutePath().toLocal8Bit();
+    int fd;
     do
-        fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0)
+        fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
         return;
+    fd_.reset(fd);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
             held_ = true;
             return;
         }
@@ -32,13 +33,6 @@ FileLock::FileLock(const QString& path, int waitMs)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-}
-
-FileLock::~FileLock()
-{
-    // Closing the descriptor releases the lock.
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 //
 // Nothing waits for good: when the lock is not had within the wait, or cannot be taken at all (a
 // folder that cannot be opened, a file system without locks), the routine goes on without it.
+#include "platform/core/system_call.h"
+
 #include <QString>
 
 namespace platform {
@@ -15,14 +17,13 @@ public:
     static constexpr int kDefaultWaitMs = 3000;
 
     explicit FileLock(const QString& path, int waitMs = kDefaultWaitMs);
-    ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
     bool held() const { return held_; }
 
 private:
-    int fd_ = -1;
+    Descriptor fd_;   // closing it releases the lock
     bool held_ = false;
 };
 

@@ -2,11 +2,12 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/error.h"
+#include "platform/core/system_call.h"
+#include "platform/core/temporary_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,20 +23,11 @@ namespace tesmor {
 
 namespace {
 
-testing::InstallCallHook g_callHook;
-
-// Runs a system call unless the test hook makes it fail (-1 with the hook's errno).
-template <typename Call>
-auto sys(const char* name, Call&& call) -> decltype(call())
-{
-    if (g_callHook) {
-        if (const int e = g_callHook(name)) {
-            errno = e;
-            return -1;
-        }
-    }
-    return call();
-}
+using platform::Descriptor;
+using platform::linkUnnamed;
+using platform::renameToNew;
+using platform::systemCall;
+using platform::takeTemporaryName;
 
 QByteArray nativeBytes(const QString& path) { return QFile::encodeName(path); }
 
@@ -69,33 +61,13 @@ platform::Error readError()
     return platform::Error(QStringLiteral("No se puede leer el paquete de instalacion"));
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Opens the entry `name` of `folder` as a folder, never through a link: -1 with errno ELOOP for a
 // link, ENOTDIR for anything else that is no folder.
 int openFolderEntry(int folder, const QByteArray& name)
 {
-    const int fd = sys("openat", [&] { return ::openat(folder, name.constData(), kFolderFlags); });
+    const int fd = systemCall("openat", [&] { return ::openat(folder, name.constData(), kFolderFlags); });
     if (fd < 0 && errno == ENOTDIR) {
         struct stat st {};
         if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
@@ -133,7 +105,7 @@ bool copyRange(int in, qint64 offset, int out, qint64 n, char* buffer, bool& rea
 {
     readFailed = false;
     while (n > 0) {
-        const ssize_t r = sys("pread", [&] {
+        const ssize_t r = systemCall("pread", [&] {
             return ::pread(in, buffer, std::min(static_cast<size_t>(n), kCopyChunk), static_cast<off_t>(offset));
         });
         if (r < 0 && errno == EINTR)
@@ -145,7 +117,7 @@ bool copyRange(int in, qint64 offset, int out, qint64 n, char* buffer, bool& rea
             return false;
         }
         for (ssize_t w = 0; w < r;) {
-            const ssize_t k = sys("write", [&] { return ::write(out, buffer + w, static_cast<size_t>(r - w)); });
+            const ssize_t k = systemCall("write", [&] { return ::write(out, buffer + w, static_cast<size_t>(r - w)); });
             if (k < 0 && errno == EINTR)
                 continue;
             if (k <= 0) {
@@ -161,76 +133,18 @@ bool copyRange(int in, qint64 offset, int out, qint64 n, char* buffer, bool& rea
     return true;
 }
 
-// A hidden name for a temporary file beside `name`.
-QByteArray temporaryName(const QByteArray& name)
-{
-    return "." + name.left(200) + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-}
-
-// Gives the unnamed file `fd` the name `name` in `folder`; false with errno on failure (EEXIST
-// when the name is taken).
-bool linkUnnamed(int fd, int folder, const QByteArray& name)
-{
-    // AT_EMPTY_PATH needs a privilege; the /proc path works for everyone where /proc is.
-    if (sys("linkat", [&] { return ::linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH); }) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    return sys("linkat", [&] {
-               return ::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW);
-           }) == 0;
-}
-
-// Errors of naming an unnamed file that mean the system offers no way to name it.
-bool cannotName(int error) { return error == ENOENT || error == EPERM || error == EOPNOTSUPP || error == EINVAL; }
-
 // Errors of a hard link that mean the file system keeps none (or no more) for the file.
 bool cannotLink(int error) { return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS; }
-
-// Tries hidden names beside `leaf` with `take` until one is free, at most 100 of them: the name
-// taken, or an empty one with errno of the last failure (EEXIST when every name was taken).
-QByteArray takeTemporaryName(const QByteArray& leaf, const std::function<bool(const QByteArray&)>& take)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = temporaryName(leaf);
-        if (take(name))
-            return name;
-        if (errno != EEXIST)
-            break;
-    }
-    return {};
-}
 
 // Creates the file `name` in `folder`; fails with EEXIST when the name is taken, by a link too.
 int createNamed(int folder, const QByteArray& name, mode_t mode)
 {
-    return sys("create", [&] {
+    return systemCall("create", [&] {
         return ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     });
 }
 
-// Renames `from` to `to` in `folder` unless `to` exists (EEXIST).
-bool renameToNew(int folder, const QByteArray& from, const QByteArray& to)
-{
-    if (sys("renameat", [&] { return ::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE); })
-        == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    struct stat st {};   // a file system without the flag
-    if (::fstatat(folder, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return sys("renameat", [&] { return ::renameat(folder, from.constData(), folder, to.constData()); }) == 0;
-}
-
 } // namespace
-
-namespace testing {
-void setInstallCallHook(InstallCallHook hook) { g_callHook = std::move(hook); }
-} // namespace testing
 
 Installation::Installation(QString packagePath, setup::PackageIndex index, QString folder, QByteArray mainFile)
     : packagePath_(std::move(packagePath)), index_(std::move(index)), folder_(std::move(folder)),
@@ -241,24 +155,20 @@ Installation::Installation(QString packagePath, setup::PackageIndex index, QStri
 Installation::~Installation()
 {
     dropPartial();
-    if (root_ >= 0)
-        ::close(root_);
 }
 
 QString Installation::mainFilePath() const { return folder_ + setup::nativePath(mainFile_); }
 
 void Installation::dropPartial()
 {
-    if (partialFolder_ >= 0)
-        ::unlinkat(partialFolder_, partialName_.constData(), 0);
+    if (partialFolder_.valid())
+        ::unlinkat(partialFolder_.get(), partialName_.constData(), 0);
     forgetPartial();
 }
 
 void Installation::forgetPartial()
 {
-    if (partialFolder_ >= 0)
-        ::close(partialFolder_);
-    partialFolder_ = -1;
+    partialFolder_.reset();
     partialName_.clear();
 }
 
@@ -273,7 +183,7 @@ void Installation::makeFolders(const QString& path)
                 throw folderError(level, ENOTDIR);
             continue;
         }
-        if (sys("mkdirat", [&] { return ::mkdir(nativeBytes(level).constData(), 0777); }) != 0)
+        if (systemCall("mkdirat", [&] { return ::mkdir(nativeBytes(level).constData(), 0777); }) != 0)
             throw folderError(level, errno);
         made_.push_back({QString(), level});
         created_ << level;
@@ -315,8 +225,8 @@ void Installation::checkPaths() const
 void Installation::createFolder()
 {
     makeFolders(folder_);
-    root_ = sys("openat", [&] { return ::open(nativeBytes(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (root_ < 0)
+    root_.reset(systemCall("openat", [&] { return ::open(nativeBytes(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (!root_.valid())
         throw folderError(folder_.chopped(1), errno);
 }
 
@@ -328,7 +238,7 @@ void Installation::noteChanged(const QString& relative)
 
 int Installation::openFolder(const QStringList& parts, bool make)
 {
-    Descriptor folder(::dup(root_));
+    Descriptor folder(::dup(root_.get()));
     if (folder.get() < 0)
         throw folderError(folder_.chopped(1), errno);
     QString relative;
@@ -337,7 +247,7 @@ int Installation::openFolder(const QStringList& parts, bool make)
         relative += (relative.isEmpty() ? QString() : QStringLiteral("/")) + part;
         const QByteArray name = nativeBytes(part);
         if (make) {
-            if (sys("mkdirat", [&] { return ::mkdirat(folder.get(), name.constData(), 0777); }) == 0) {
+            if (systemCall("mkdirat", [&] { return ::mkdirat(folder.get(), name.constData(), 0777); }) == 0) {
                 struct stat st {};
                 ::fstatat(folder.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW);
                 made_.push_back({relative, folder_ + relative, st.st_dev, st.st_ino});
@@ -357,21 +267,15 @@ int Installation::openFolder(const QStringList& parts, bool make)
 
 bool Installation::copyFiles(const std::function<bool(const CopyProgress&)>& step)
 {
-    const int in = ::open(nativeBytes(packagePath_).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    const Descriptor in(::open(nativeBytes(packagePath_).constData(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid())
         throw readError();
     CopyProgress progress;
     progress.total = index_.totalSize;
     bool stopped = false;
-    try {
-        const std::unique_ptr<char[]> buffer(new char[kCopyChunk]);
-        for (size_t i = 0; i < index_.files.size() && !stopped; ++i)
-            stopped = !copyOne(in, index_.files[i], index_.contents[i], buffer.get(), progress, step);
-    } catch (...) {
-        ::close(in);
-        throw;
-    }
-    ::close(in);
+    const std::unique_ptr<char[]> buffer(new char[kCopyChunk]);
+    for (size_t i = 0; i < index_.files.size() && !stopped; ++i)
+        stopped = !copyOne(in.get(), index_.files[i], index_.contents[i], buffer.get(), progress, step);
     return !stopped;
 }
 
@@ -404,7 +308,7 @@ bool Installation::copyOne(int in, const setup::TInstalacion& file, qint64 conte
 
     struct stat whole {};
     ::fstat(target.out.get(), &whole);
-    if (sys("close", [&] { return ::close(target.out.release()); }) != 0) {
+    if (!target.out.close()) {
         const int error = errno;
         if (inPlace)
             ::unlinkat(target.folder.get(), target.leaf.constData(), 0);
@@ -446,8 +350,8 @@ mode_t Installation::fileMode(int in, qint64 contents, qint64 size, const QStrin
 
 void Installation::createPartial(Target& t, mode_t mode)
 {
-    int fd = sys("create", [&] {
-        return sys("tmpfile", [&] { return ::openat(t.folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
+    int fd = systemCall("create", [&] {
+        return systemCall("tmpfile", [&] { return ::openat(t.folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
     });
     t.unnamed = fd >= 0;
     if (t.unnamed) {
@@ -486,7 +390,7 @@ bool Installation::copyContents(int in, qint64 from, int out, char* buffer, Copy
             failFile(path, errno);
         }
         if (n >= kWriteBehind
-            && sys("sync_file_range", [&] {
+            && systemCall("sync_file_range", [&] {
                    return ::sync_file_range(out, progress.fileDone, n, SYNC_FILE_RANGE_WRITE);
                }) != 0
             && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != ESPIPE)
@@ -496,7 +400,7 @@ bool Installation::copyContents(int in, qint64 from, int out, char* buffer, Copy
         progress.fileDone += n;
         progress.totalDone += n;
     }
-    if (durability_ == Durability::EachFile && sys("fdatasync", [&] { return ::fdatasync(out); }) != 0)
+    if (durability_ == Durability::EachFile && systemCall("fdatasync", [&] { return ::fdatasync(out); }) != 0)
         failFile(path, errno);
     return true;
 }
@@ -506,7 +410,7 @@ bool Installation::nameWhole(Target& t, mode_t mode, char* buffer, qint64 size)
     Descriptor& out = t.out;
     if (!t.existed && linkUnnamed(out.get(), t.folder.get(), t.leaf))
         return true;
-    if (!t.existed && errno != EEXIST && !cannotName(errno))
+    if (!t.existed && errno != EEXIST && !platform::cannotNameUnnamed(errno))
         throw fileError(t.path, errno);
     QByteArray name = takeTemporaryName(
         t.leaf, [&](const QByteArray& n) { return linkUnnamed(out.get(), t.folder.get(), n); });
@@ -514,7 +418,7 @@ bool Installation::nameWhole(Target& t, mode_t mode, char* buffer, qint64 size)
         notePartial(t.folder.get(), name);
         return false;
     }
-    if (!cannotName(errno))
+    if (!platform::cannotNameUnnamed(errno))
         throw fileError(t.path, errno);
 
     // No way to name an unnamed file here: copy it into a named one.
@@ -528,7 +432,7 @@ bool Installation::nameWhole(Target& t, mode_t mode, char* buffer, qint64 size)
     notePartial(t.folder.get(), name);
     bool readFailed = false;
     if (!copyRange(out.get(), 0, copy.get(), size, buffer, readFailed)
-        || (durability_ == Durability::EachFile && sys("fdatasync", [&] { return ::fdatasync(copy.get()); }) != 0))
+        || (durability_ == Durability::EachFile && systemCall("fdatasync", [&] { return ::fdatasync(copy.get()); }) != 0))
         failFile(t.path, errno);
     out.reset(copy.release());
     return false;
@@ -551,7 +455,7 @@ void Installation::replaceTarget(const Target& t, const struct stat& whole)
     bool movedAside = false;
     if (taken && !earlier) {
         kept = takeTemporaryName(leaf, [&](const QByteArray& n) {
-            return sys("linkat", [&] { return ::linkat(folder, leaf.constData(), folder, n.constData(), 0); }) == 0;
+            return systemCall("linkat", [&] { return ::linkat(folder, leaf.constData(), folder, n.constData(), 0); }) == 0;
         });
         if (kept.isEmpty() && cannotLink(errno)) {
             movedAside = true;
@@ -560,7 +464,7 @@ void Installation::replaceTarget(const Target& t, const struct stat& whole)
         if (kept.isEmpty())
             failFile(t.path, errno);
     }
-    if (sys("renameat", [&] { return ::renameat(folder, partialName_.constData(), folder, leaf.constData()); }) != 0) {
+    if (systemCall("renameat", [&] { return ::renameat(folder, partialName_.constData(), folder, leaf.constData()); }) != 0) {
         const int error = errno;
         if (movedAside)
             ::renameat(folder, kept.constData(), folder, leaf.constData());
@@ -596,7 +500,7 @@ Installation::Made* Installation::madeFile(const QString& relative, const struct
 void Installation::notePartial(int folder, const QByteArray& name)
 {
     forgetPartial();
-    partialFolder_ = ::dup(folder);
+    partialFolder_.reset(::dup(folder));
     partialName_ = name;
 }
 
@@ -608,25 +512,25 @@ void Installation::failFile(const QString& path, int error)
 
 void Installation::flush()
 {
-    if (root_ >= 0) {
+    if (root_.valid()) {
         if (durability_ == Durability::FileSystem) {
-            if (sys("syncfs", [&] { return ::syncfs(root_); }) != 0)
+            if (systemCall("syncfs", [&] { return ::syncfs(root_.get()); }) != 0)
                 throw fileError(folder_, errno);
         } else {
             for (const QString& relative : changedFolders_) {
                 const QStringList parts = relative.isEmpty() ? QStringList() : relative.split(QLatin1Char('/'));
-                Descriptor folder(openFolder(parts, false));
-                if (sys("fsync", [&] { return ::fsync(folder.get()); }) != 0)
-                    throw fileError(folder_ + relative, errno);
+                const Descriptor folder(openFolder(parts, false));
+                if (const int error = platform::syncFolder(folder.get()))
+                    throw fileError(folder_ + relative, error);
             }
         }
     }
     // The folders outside: the installation folder's new levels and the shortcuts' places.
     outerFolders_.removeDuplicates();
     for (const QString& path : outerFolders_) {
-        Descriptor folder(::open(nativeBytes(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folder.get() < 0 || sys("fsync", [&] { return ::fsync(folder.get()); }) != 0)
-            throw fileError(path, errno);
+        const Descriptor folder(::open(nativeBytes(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (const int error = folder.valid() ? platform::syncFolder(folder.get()) : errno)
+            throw fileError(path, error);
     }
 }
 
@@ -638,7 +542,7 @@ void Installation::undo()
             removeOuter(it->path);
             continue;
         }
-        if (root_ < 0)
+        if (!root_.valid())
             continue;
         QStringList parts = it->relative.split(QLatin1Char('/'));
         const QByteArray leaf = nativeBytes(parts.takeLast());

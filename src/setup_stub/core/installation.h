@@ -14,6 +14,7 @@
 // system allows it; elsewhere it is a hidden named file, removed when the run stops. A file that
 // was there before the run and that it replaces stays under a hidden name beside it until the
 // run succeeds, so undo puts it back as it was.
+#include "platform/core/system_call.h"
 #include "shared/setup_package.h"
 
 #include <QString>
@@ -51,16 +52,6 @@ QByteArray desktopEntry(const QString& name, const QString& program, bool execut
 // How the installed files are made durable before the run reports success: one syncfs of the
 // installation's file system, or fdatasync of every file and fsync of every folder changed.
 enum class Durability { FileSystem, EachFile };
-
-namespace testing {
-// Test hook: called before each system call of the run with the call's name ("mkdirat",
-// "openat" (a folder), "create" (a file; for an unnamed one "tmpfile" follows), "pread" (the
-// package, or an unnamed file copied into a named one), "write", "sync_file_range" (a block's
-// writeback started), "fdatasync", "fsync", "syncfs", "linkat", "renameat", "close").
-// A result other than 0 makes the call fail with that errno. Empty by default.
-using InstallCallHook = std::function<int(const char* call)>;
-void setInstallCallHook(InstallCallHook hook);
-} // namespace testing
 
 class Installation {
 public:
@@ -163,12 +154,12 @@ private:
     QString folder_;
     QByteArray mainFile_;
     Durability durability_ = Durability::FileSystem;
-    int root_ = -1;               // the installation folder, once made
+    platform::Descriptor root_;   // the installation folder, once made
     std::vector<Made> made_;
     QStringList created_;
     QStringList changedFolders_;  // below the installation folder ("" is the folder itself)
     QStringList outerFolders_;    // folders outside it whose entries this run changed
-    int partialFolder_ = -1;      // a named temporary file being written, when not unnamed
+    platform::Descriptor partialFolder_;   // a named temporary file being written, when not unnamed
     QByteArray partialName_;
 };
 

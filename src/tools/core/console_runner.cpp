@@ -2,6 +2,7 @@
 
 #include "tools/core/executable_kind.h"
 #include "platform/core/error.h"
+#include "platform/core/system_call.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -119,28 +121,11 @@ void reapLater(pid_t pid)
                               .arg(qt_error_string(error)));
 }
 
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
+using platform::Descriptor;
 
 // Moves a descriptor above the standard ones so that giving it to the child as 0, 1 or 2 never
 // lands on itself.
-void liftAboveStandard(Fd& fd)
+void liftAboveStandard(Descriptor& fd)
 {
     if (fd.get() > 2)
         return;
@@ -350,12 +335,17 @@ bool takeEnd(Child& child)
     return true;
 }
 
-// After the program's end: what is waiting in the pipe, for at most kDrainMs. A helper that it
-// started and that keeps the pipe open is not waited for.
+// After the program's end. All that it wrote is waiting in the pipe now (at most the pipe's
+// capacity): that is read whole, however long feeding it takes. What a helper that it started
+// adds later is read only until kDrainMs have passed; the helper is not waited for.
 void drainAfterEnd(int readFd, OutputSplitter& splitter, char* buf)
 {
+    int waiting = 0;
+    if (::ioctl(readFd, FIONREAD, &waiting) < 0)
+        waiting = 0;
+    long owed = waiting;
     const auto until = Clock::now() + std::chrono::milliseconds(kDrainMs);
-    while (Clock::now() < until) {
+    while (owed > 0 || Clock::now() < until) {
         pollfd p{readFd, POLLIN, 0};
         const int r = ::poll(&p, 1, 0);
         if (r < 0 && errno == EINTR)
@@ -367,6 +357,7 @@ void drainAfterEnd(int readFd, OutputSplitter& splitter, char* buf)
             continue;
         if (n <= 0)
             return;
+        owed -= n;
         splitter.feed(buf, n);
     }
 }
@@ -481,8 +472,8 @@ qint32 RunConsoleProgram(const QString& AppName, const QStringList& Params, Cons
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) < 0)
         systemError(errno);
-    Fd readEnd(ends[0]);
-    Fd writeEnd(ends[1]);
+    Descriptor readEnd(ends[0]);
+    Descriptor writeEnd(ends[1]);
     liftAboveStandard(readEnd);
     liftAboveStandard(writeEnd);
 #ifdef F_SETPIPE_SZ

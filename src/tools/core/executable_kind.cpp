@@ -1,6 +1,7 @@
 #include "tools/core/executable_kind.h"
 
 #include "platform/core/error.h"
+#include "platform/core/system_call.h"
 
 #include <QFile>
 #include <cerrno>
@@ -30,21 +31,20 @@ public:
     explicit FileSource(const QString& path)
     {
         const QByteArray name = QFile::encodeName(path);
+        int fd;
         do
-            fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0)
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0)
             throw platform::Error(platform::ioErrorText(errno));
+        fd_.reset(fd);
     }
-    ~FileSource() override { ::close(fd_); }
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
 
     qint64 readAt(qint64 offset, char* buf, qint64 size) override
     {
         qint64 done = 0;
         while (done < size) {
-            const ssize_t n = ::pread(fd_, buf + done, size_t(size - done), off_t(offset + done));
+            const ssize_t n = ::pread(fd_.get(), buf + done, size_t(size - done), off_t(offset + done));
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    int fd_ = -1;
+    platform::Descriptor fd_;
 };
 
 } // namespace
