@@ -214,7 +214,7 @@ TEST_P(HelperHoldingTheOutputTest, RunEndsWithTheProgram)
     EXPECT_LT(t.elapsed(), 1000);
     QStringList expected = c.entries;
     expected << QStringLiteral("tqc.exe -> bye");
-    EXPECT_EQ(out.entries, expected);
+    EXPECT_TRUE(out.entries == expected) << out.entries.size() << " entries, " << expected.size() << " expected";
     EXPECT_EQ(abandonedChildCount(), 0);   // the program itself was reaped
 
     const qint64 helper = testsupport::readFile(pidFile).trimmed().toLongLong();
