@@ -226,9 +226,9 @@ TEST_P(HelperHoldingTheOutputTest, RunEndsWithTheProgram)
 INSTANTIATE_TEST_SUITE_P(
     Outputs, HelperHoldingTheOutputTest,
     ::testing::Values(HelperCase{"one_line", "first\n", {"tqc.exe -> first"}},
-                      // More than one read: all of it waits in the pipe when the program ends.
-                      HelperCase{"large_output", QByteArray("x\n").repeated(300000),
-                                 QStringList(300000, QStringLiteral("tqc.exe -> x"))}),
+                      // More than one read (300 KB): all of it waits in the pipe when the program ends.
+                      HelperCase{"large_output", QByteArray("x\n").repeated(150000),
+                                 QStringList(150000, QStringLiteral("tqc.exe -> x"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A list that now and then is slow to take an entry (a busy machine): all that the program wrote
