@@ -25,10 +25,7 @@ question() {
 }
 
 start_xvfb
-(cd "$work/app" && exec ./kestrune) >"$work/app.log" 2>&1 &
-app_pid=$!
-main=$(wait_window "Kestrune v0.5 beta")
-focus "$main"
+start_kestrune "$work/app"
 open_file "$main" "$prg"
 sleep 0.5
 cp "$work/other.prg" "$prg"

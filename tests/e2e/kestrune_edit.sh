@@ -40,10 +40,7 @@ wait_file() {
 }
 
 start_xvfb
-(cd "$work/app" && exec ./kestrune) >"$work/app.log" 2>&1 &
-app_pid=$!
-main=$(wait_window "Kestrune v0.5 beta")
-focus "$main"
+start_kestrune "$work/app"
 
 open_file "$main" "$prg"
 sleep 0.5
@@ -103,10 +100,7 @@ cp "$binary" "$work/app_undo/kestrune"
 printf '[config]\r\nruta_tarqo=%s/\r\n' "$work/tools" >"$work/app_undo/Config.ini"
 undo_prg=$work/src/undo.prg
 printf 'l1\r\nl2\r\n  y = 1;  \r\nl4\r\n' >"$undo_prg"
-(cd "$work/app_undo" && exec ./kestrune) >"$work/app_undo.log" 2>&1 &
-app_pid=$!
-main=$(wait_window "Kestrune v0.5 beta")
-focus "$main"
+start_kestrune "$work/app_undo"
 open_file "$main" "$undo_prg"
 sleep 0.5
 xdotool key ctrl+Home End

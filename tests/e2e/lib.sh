@@ -29,10 +29,11 @@ start_xvfb() {
   export DISPLAY=":$num"
 }
 
-# wait_window NAME: prints the id of the first visible window whose name matches.
+# wait_window NAME: prints the id of the first visible window whose name matches, waiting up to
+# 30 s (a start on a machine busy with other tests can be slow).
 wait_window() {
   local id=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -54,6 +55,15 @@ wait_gone() {
 focus() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   sleep 0.3
+}
+
+# start_kestrune DIR: starts DIR/kestrune in DIR, its output appended to DIR.log; sets app_pid
+# and main (the main window's id) and focuses that window.
+start_kestrune() {
+  (cd "$1" && exec ./kestrune) >>"$1.log" 2>&1 &
+  app_pid=$!
+  main=$(wait_window "Kestrune v0.5 beta")
+  focus "$main"
 }
 
 fail() {

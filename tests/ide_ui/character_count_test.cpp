@@ -1,5 +1,6 @@
 #include "ide/ui/character_count.h"
 #include "ide/ui/editor_window.h"
+#include "ide_ui/code_points.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,14 +19,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// Characters (code points) of UTF-8 bytes: every byte but the continuation bytes.
-long codePoints(const QByteArray& bytes, long end)
-{
-    long n = 0;
-    for (long i = 0; i < end && i < bytes.size(); ++i)
-        n += (static_cast<unsigned char>(bytes.at(i)) & 0xC0) != 0x80;
-    return n;
-}
 
 struct CountCase {
     const char* name;

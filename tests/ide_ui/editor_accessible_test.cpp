@@ -3,6 +3,7 @@
 #include "ide/ui/character_count.h"
 #include "ide/ui/editor_accessible.h"
 #include "ide/ui/editor_window.h"
+#include "ide_ui/code_points.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,13 +21,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-long codePoints(const QByteArray& bytes, long end)
-{
-    long n = 0;
-    for (long i = 0; i < end && i < bytes.size(); ++i)
-        n += (static_cast<unsigned char>(bytes.at(i)) & 0xC0) != 0x80;
-    return n;
-}
 
 QByteArray longLine(const char* word)
 {

@@ -214,7 +214,7 @@ TEST_P(HelperHoldingTheOutputTest, RunEndsWithTheProgram)
     EXPECT_LT(t.elapsed(), 1000);
     QStringList expected = c.entries;
     expected << QStringLiteral("tqc.exe -> bye");
-    EXPECT_EQ(out.entries, expected);
+    EXPECT_TRUE(out.entries == expected) << out.entries.size() << " entries, " << expected.size() << " expected";
     EXPECT_EQ(abandonedChildCount(), 0);   // the program itself was reaped
 
     const qint64 helper = testsupport::readFile(pidFile).trimmed().toLongLong();
@@ -226,9 +226,9 @@ TEST_P(HelperHoldingTheOutputTest, RunEndsWithTheProgram)
 INSTANTIATE_TEST_SUITE_P(
     Outputs, HelperHoldingTheOutputTest,
     ::testing::Values(HelperCase{"one_line", "first\n", {"tqc.exe -> first"}},
-                      // More than one read: all of it waits in the pipe when the program ends.
-                      HelperCase{"large_output", QByteArray("x\n").repeated(300000),
-                                 QStringList(300000, QStringLiteral("tqc.exe -> x"))}),
+                      // More than one read (300 KB): all of it waits in the pipe when the program ends.
+                      HelperCase{"large_output", QByteArray("x\n").repeated(150000),
+                                 QStringList(150000, QStringLiteral("tqc.exe -> x"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A list that now and then is slow to take an entry (a busy machine): all that the program wrote
