@@ -61,6 +61,7 @@ public:
     int cursorPosition() const override { return offsetOf(send(Sci::SCI_GETCURRENTPOS)); }
     void setCursorPosition(int offset) override { send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(positionOf(offset))); }
 
+    using QAccessibleWidget::text;   // the widget's named texts, beside the text interface's range
     QString text(int startOffset, int endOffset) const override
     {
         const long from = positionOf(startOffset), to = positionOf(endOffset);
